@@ -1,0 +1,28 @@
+#include "shell/apptitle.h"
+
+namespace AppTitle {
+namespace {
+QString& current()
+{
+    static QString title = shortened(ProductTitle);
+    return title;
+}
+} // namespace
+
+QString shortened(const QString& title)
+{
+    QString text = title;
+    do {
+        const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+        if (blank < 0) {
+            break;
+        }
+        text.truncate(blank);
+    } while (text.size() > 40);
+    return text;
+}
+
+QString application() { return current(); }
+
+void setApplication(const QString& title) { current() = title; }
+} // namespace AppTitle
