@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// What the split engine needs from whoever drives it (the window's split run, the command line).
+class SplitFeedback {
+public:
+    virtual ~SplitFeedback() = default;
+
+    // The folder the temporary files and the pieces of this source go to. Asked anew at every
+    // use (once for the temporary files, then once per piece), so that a change of the save
+    // option during a run is followed.
+    virtual QString saveFolder(const QString& sourcePath) = 0;
+
+    // A piece that starts at this page is being made (the window shows the number).
+    virtual void pieceStarted(int startPage) = 0;
+
+    // A piece has been saved under this path.
+    virtual void pieceSaved(const QString& path) = 0;
+
+    // A message for the user, shown with an OK button only (the too-short message).
+    virtual void message(const QString& text) = 0;
+
+    // Lets the caller handle pending events (the window repaints); may do nothing.
+    virtual void yield() = 0;
+};
+
+// Cuts one document into pieces of pagesPerPiece pages (at least 1) with a word processor of its
+// own, saved in the source's format under their page-range names, and removes every temporary
+// file and the word processor again, also after a failure. The source file is never changed.
+// Throws AppError naming the failing step and the document (with the step's statement number)
+// when the document cannot be split; pieces already saved stay.
+void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback);
