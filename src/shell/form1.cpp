@@ -1,5 +1,6 @@
 #include "shell/form1.h"
 
+#include "shell/autosizelabel.h"
 #include "shell/pointerrule.h"
 
 #include <QCloseEvent>
@@ -15,35 +16,35 @@
 #include <QTreeWidget>
 
 namespace {
-const QString FontFamily = QStringLiteral("Arial"); // Liberation Sans stands in where needed
-
-QFont windowFont()
-{
-    QFont font(FontFamily);
-    font.setPointSizeF(9);
+QFont arialBold(qreal pointSize) {
+    QFont font;
+    // Liberation Sans has Arial's metrics and stands in where Arial is not installed.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(pointSize);
     font.setWeight(QFont::Bold);
     return font;
 }
 
-QFont buttonFont()
-{
-    QFont font(FontFamily);
-    font.setPointSizeF(11.25);
-    font.setWeight(QFont::Bold);
-    return font;
+QFont windowFont() {
+    return arialBold(9);
 }
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
+QFont buttonFont() {
+    return arialBold(11.25);
+}
+
+void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(Form1::twips(left), Form1::twips(top), Form1::twips(width),
                         Form1::twips(height));
 }
 
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption)
-{
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(buttonFont());
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, Qt::white);
+    button->setPalette(palette);
     button->setMouseTracking(true);
     button->setAutoDefault(false);
     // The button's own moves must not reach the window, whose rule would undo the button's.
@@ -51,8 +52,7 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption)
-{
+QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption) {
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(QLatin1String(name));
     // Option buttons have no pointer rule of their own: their moves must not reach the frame.
@@ -60,16 +60,14 @@ QRadioButton* optionButton(QWidget* parent, const char* name, const QString& cap
     return option;
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
-{
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption) {
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QLatin1String(name));
     box->setMouseTracking(true);
     return box;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name)
-{
+QLineEdit* textBox(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setAttribute(Qt::WA_NoMousePropagation);
@@ -78,8 +76,7 @@ QLineEdit* textBox(QWidget* parent, const char* name)
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFont(windowFont());
@@ -94,8 +91,7 @@ Form1::Form1(QWidget* parent)
     applyCursor();
 }
 
-void Form1::buildControls()
-{
+void Form1::buildControls() {
     PushButton5 = pushButton(this, "PushButton5", QStringLiteral("Help"));
     place(PushButton5, 120, 120, 7800, 405);
 
@@ -134,10 +130,12 @@ void Form1::buildControls()
     place(Option4, 240, 1290, 1245, 255);
     Text2 = textBox(Frame2, "Text2");
     place(Text2, 1680, 1245, 915, 345);
-    Label1 = new QLabel(QStringLiteral(" pages"), Frame2);
+    Label1 = new AutoSizeLabel(QStringLiteral(" pages"), Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAttribute(Qt::WA_NoMousePropagation);
     place(Label1, 2760, 1305, 570, 225);
+    Label1->setDesignedHeight(twips(225));
+    Label1->fitToText();
     Option1->setChecked(true);
 
     Frame5 = frame(this, "Frame5", QStringLiteral("Save Option"));
@@ -146,7 +144,7 @@ void Form1::buildControls()
     place(Option5, 240, 300, 3615, 255);
     Frame1 = new QFrame(Frame5);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched, as a frame without caption
     Frame1->setMouseTracking(true);
     place(Frame1, 480, 510, 6840, 810);
     Text1 = textBox(Frame1, "Text1");
@@ -176,48 +174,45 @@ void Form1::buildControls()
     place(Image1, 1560, 0, 615, 495);
     Image1->hide();
 
-    for (QWidget* watched : {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1),
-                             static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame5),
-                             ListView1->viewport(), static_cast<QWidget*>(PushButton1),
-                             static_cast<QWidget*>(PushButton4), static_cast<QWidget*>(PushButton5),
-                             static_cast<QWidget*>(PushButton6), static_cast<QWidget*>(PushButton7),
-                             static_cast<QWidget*>(PushButton9),
-                             static_cast<QWidget*>(PushButton10)}) {
+    for (QWidget* watched :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
+          static_cast<QWidget*>(Frame5), ListView1->viewport(), static_cast<QWidget*>(PushButton1),
+          static_cast<QWidget*>(PushButton4), static_cast<QWidget*>(PushButton5),
+          static_cast<QWidget*>(PushButton6), static_cast<QWidget*>(PushButton7),
+          static_cast<QWidget*>(PushButton9), static_cast<QWidget*>(PushButton10)}) {
         watched->installEventFilter(this);
     }
 }
 
-void Form1::setTabOrderChain()
-{
+void Form1::setTabOrderChain() {
     // Tab indexes of the layout; the list takes the focus first. Frames, the label and the
     // progress bar take no focus, so they drop out of the chain.
-    const QList<QWidget*> chain = {ListView1,   PushButton1, PushButton6, PushButton9,
+    const QList<QWidget*> chain = {ListView1,    PushButton1, PushButton6, PushButton9,
                                    PushButton10, PushButton5, PushButton7, Option3,
-                                   Option2,     Option1,     Text2,       Option4,
-                                   Option5,     Option6,     Text1,       PushButton4};
+                                   Option2,      Option1,     Text2,       Option4,
+                                   Option5,      Option6,     Text1,       PushButton4};
     for (qsizetype i = 1; i < chain.size(); ++i) {
         setTabOrder(chain.at(i - 1), chain.at(i));
     }
     ListView1->setFocus();
 }
 
-void Form1::setPointer(int value)
-{
+void Form1::setPointer(int value) {
     m_pointer = value;
     applyCursor();
 }
 
-bool Form1::isBusy() const { return m_pointer == Pointer::Hourglass; }
+bool Form1::isBusy() const {
+    return m_pointer == Pointer::Hourglass;
+}
 
-void Form1::setCustomPointerImage(const QCursor& cursor)
-{
+void Form1::setCustomPointerImage(const QCursor& cursor) {
     m_customCursor = cursor;
     m_hasCustomCursor = true;
     applyCursor();
 }
 
-void Form1::applyCursor()
-{
+void Form1::applyCursor() {
     switch (m_pointer) {
     case Pointer::Hourglass:
         setCursor(Qt::WaitCursor);
@@ -231,8 +226,7 @@ void Form1::applyCursor()
     }
 }
 
-void Form1::setProgressText(const QString& text)
-{
+void Form1::setProgressText(const QString& text) {
     m_progressText = text;
     // The bar expands %p, %v and %m in its format; a file name may hold a "%".
     QString format = text;
@@ -240,10 +234,11 @@ void Form1::setProgressText(const QString& text)
     ProgressBar1->setFormat(format);
 }
 
-QString Form1::progressText() const { return m_progressText; }
+QString Form1::progressText() const {
+    return m_progressText;
+}
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         const bool overButton = qobject_cast<QPushButton*>(watched) != nullptr;
         setPointer(Pointer::afterMove(m_pointer, overButton ? Pointer::Area::PushButton
@@ -252,8 +247,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::closeEvent(QCloseEvent* event)
-{
+void Form1::closeEvent(QCloseEvent* event) {
     Q_EMIT closing();
     QWidget::closeEvent(event);
 }

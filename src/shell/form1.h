@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/autosizelabel.h"
+
 #include <QCursor>
 #include <QWidget>
 
@@ -51,9 +53,9 @@ public:
     QRadioButton* Option4 = nullptr;
     QRadioButton* Option5 = nullptr;
     QRadioButton* Option6 = nullptr;
-    QLineEdit* Text1 = nullptr; // output folder
-    QLineEdit* Text2 = nullptr; // pages per piece
-    QLabel* Label1 = nullptr;
+    QLineEdit* Text1 = nullptr;      // output folder
+    QLineEdit* Text2 = nullptr;      // pages per piece
+    AutoSizeLabel* Label1 = nullptr; // sizes itself to its text
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Image1 = nullptr; // never shown; holds a kept clipboard picture
 
