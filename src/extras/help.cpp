@@ -5,7 +5,8 @@
 #include "shell/errortrap.h"
 #include "shell/homepage.h"
 
-QString HelpText() {
+QString HelpText()
+{
     return QStringLiteral("This software will split documents into one page documents. "
                           "Unfortunately, sometimes the font and font size cannot be preserved "
                           "so that splits do not come out perfect.") +
@@ -13,7 +14,8 @@ QString HelpText() {
            HomePage::Address;
 }
 
-void PushButton5_Click(Dialogs& dialogs) {
+void PushButton5_Click(Dialogs& dialogs)
+{
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton5_Click"));
     trap.run(100, [&] {
         dialogs.messageBox(HelpText(), MessageFlags::OkOnly, AppTitle::application());

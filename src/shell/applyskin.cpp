@@ -10,17 +10,20 @@
 #include <QLabel>
 #include <QRadioButton>
 
-QString SkinFilePath(const QString& programFolder) {
+QString SkinFilePath(const QString& programFolder)
+{
     return programFolder + QStringLiteral("/x/o.cjs");
 }
 
-bool IsOrdinaryFile(const QString& path) {
+bool IsOrdinaryFile(const QString& path)
+{
     const QFileInfo info(path);
     return !path.isEmpty() && info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
 
 namespace {
-void paintBackground(QWidget* widget, const QColor& colour) {
+void paintBackground(QWidget* widget, const QColor& colour)
+{
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
@@ -28,7 +31,8 @@ void paintBackground(QWidget* widget, const QColor& colour) {
 }
 } // namespace
 
-void ApplySkin(Form1& form, SkinFramework& skin, const QString& programFolder) {
+void ApplySkin(Form1& form, SkinFramework& skin, const QString& programFolder)
+{
     const QString path = SkinFilePath(programFolder);
     if (!IsOrdinaryFile(path)) {
         return;

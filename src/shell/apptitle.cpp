@@ -4,13 +4,15 @@
 
 namespace AppTitle {
 namespace {
-QString& current() {
+QString& current()
+{
     static QString title = shortened(ProductTitle);
     return title;
 }
 } // namespace
 
-QString shortened(const QString& title) {
+QString shortened(const QString& title)
+{
     QString text = title;
     do {
         const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
@@ -22,16 +24,13 @@ QString shortened(const QString& title) {
     return text;
 }
 
-QString application() {
-    return current();
-}
+QString application() { return current(); }
 
-void setApplication(const QString& title) {
-    current() = title;
-}
+void setApplication(const QString& title) { current() = title; }
 } // namespace AppTitle
 
-void SetApplicationTitle() {
+void SetApplicationTitle()
+{
     const QString title = AppTitle::shortened(AppTitle::ProductTitle);
     AppTitle::setApplication(title);
     // Not the display name: Qt appends that to every window caption, and the caption must stay

@@ -13,7 +13,8 @@ constexpr int InvalidPicture = 481;
 // The hotspot of the first image of a .cur file, or (-1, -1) for anything else. The file starts
 // with a 6-byte header (reserved, type 2 for a cursor, count) and 16-byte directory entries whose
 // bytes 4 to 7 hold the hotspot.
-QPoint cursorHotspot(const QByteArray& data) {
+QPoint cursorHotspot(const QByteArray& data)
+{
     if (data.size() < 6 + 16) {
         return {-1, -1};
     }
@@ -25,7 +26,8 @@ QPoint cursorHotspot(const QByteArray& data) {
 }
 } // namespace
 
-QCursor ReadCursorFile(const QString& path) {
+QCursor ReadCursorFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw AppError(QStringLiteral("Invalid picture"), InvalidPicture);

@@ -5,14 +5,16 @@
 
 #include <exception>
 
-QString ApplicationErrorText(const QString& location, int line, const QString& description) {
+QString ApplicationErrorText(const QString& location, int line, const QString& description)
+{
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QStringLiteral("Please email screenshot of this message to ") + SupportEmail;
 }
 
 void ShowApplicationError(Dialogs& dialogs, const QString& location, int line,
-                          const QString& description) {
+                          const QString& description)
+{
     dialogs.messageBox(ApplicationErrorText(location, line, description),
                        MessageFlags::OkOnly | MessageFlags::Exclamation,
                        QStringLiteral("Application Error"));
@@ -20,13 +22,17 @@ void ShowApplicationError(Dialogs& dialogs, const QString& location, int line,
 
 ErrorTrap::ErrorTrap(Dialogs& dialogs, QString location)
     : m_dialogs(dialogs)
-    , m_location(std::move(location)) {}
+    , m_location(std::move(location))
+{
+}
 
-void ErrorTrap::setSpecialCase(std::function<bool(const AppError&)> handler) {
+void ErrorTrap::setSpecialCase(std::function<bool(const AppError&)> handler)
+{
     m_specialCase = std::move(handler);
 }
 
-bool ErrorTrap::run(int line, const std::function<void()>& statement) {
+bool ErrorTrap::run(int line, const std::function<void()>& statement)
+{
     if (m_ended) {
         return false;
     }
@@ -44,7 +50,8 @@ bool ErrorTrap::run(int line, const std::function<void()>& statement) {
     return false;
 }
 
-void ErrorTrap::report(const AppError& error) {
+void ErrorTrap::report(const AppError& error)
+{
     if (m_specialCase && m_specialCase(error)) {
         m_ended = true;
         return;
@@ -54,11 +61,13 @@ void ErrorTrap::report(const AppError& error) {
 }
 
 namespace TrapLocation {
-QString form1(const char* procedure) {
+QString form1(const char* procedure)
+{
     return QStringLiteral("in Paginor2021/08/31.Form1.%1 ").arg(QLatin1String(procedure));
 }
 
-QString addFolder(const char* procedure) {
+QString addFolder(const char* procedure)
+{
     return QStringLiteral("in Tolvane2021/08/31.AddFolder.%1 ").arg(QLatin1String(procedure));
 }
 } // namespace TrapLocation

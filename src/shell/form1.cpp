@@ -16,7 +16,8 @@
 #include <QTreeWidget>
 
 namespace {
-QFont arialBold(qreal pointSize) {
+QFont arialBold(qreal pointSize)
+{
     QFont font;
     // Liberation Sans has Arial's metrics and stands in where Arial is not installed.
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
@@ -25,20 +26,18 @@ QFont arialBold(qreal pointSize) {
     return font;
 }
 
-QFont windowFont() {
-    return arialBold(9);
-}
+QFont windowFont() { return arialBold(9); }
 
-QFont buttonFont() {
-    return arialBold(11.25);
-}
+QFont buttonFont() { return arialBold(11.25); }
 
-void place(QWidget* widget, int left, int top, int width, int height) {
+void place(QWidget* widget, int left, int top, int width, int height)
+{
     widget->setGeometry(Form1::twips(left), Form1::twips(top), Form1::twips(width),
                         Form1::twips(height));
 }
 
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption)
+{
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(buttonFont());
@@ -52,7 +51,8 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption) {
+QRadioButton* optionButton(QWidget* parent, const char* name, const QString& caption)
+{
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(QLatin1String(name));
     // Option buttons have no pointer rule of their own: their moves must not reach the frame.
@@ -60,14 +60,16 @@ QRadioButton* optionButton(QWidget* parent, const char* name, const QString& cap
     return option;
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption) {
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
+{
     auto* box = new QGroupBox(caption, parent);
     box->setObjectName(QLatin1String(name));
     box->setMouseTracking(true);
     return box;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name) {
+QLineEdit* textBox(QWidget* parent, const char* name)
+{
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setAttribute(Qt::WA_NoMousePropagation);
@@ -76,7 +78,8 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
 } // namespace
 
 Form1::Form1(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFont(windowFont());
@@ -91,7 +94,8 @@ Form1::Form1(QWidget* parent)
     applyCursor();
 }
 
-void Form1::buildControls() {
+void Form1::buildControls()
+{
     PushButton5 = pushButton(this, "PushButton5", QStringLiteral("Help"));
     place(PushButton5, 120, 120, 7800, 405);
 
@@ -184,7 +188,8 @@ void Form1::buildControls() {
     }
 }
 
-void Form1::setTabOrderChain() {
+void Form1::setTabOrderChain()
+{
     // Tab indexes of the layout; the list takes the focus first. Frames, the label and the
     // progress bar take no focus, so they drop out of the chain.
     const QList<QWidget*> chain = {ListView1,    PushButton1, PushButton6, PushButton9,
@@ -197,22 +202,23 @@ void Form1::setTabOrderChain() {
     ListView1->setFocus();
 }
 
-void Form1::setPointer(int value) {
+void Form1::setPointer(int value)
+{
     m_pointer = value;
     applyCursor();
 }
 
-bool Form1::isBusy() const {
-    return m_pointer == Pointer::Hourglass;
-}
+bool Form1::isBusy() const { return m_pointer == Pointer::Hourglass; }
 
-void Form1::setCustomPointerImage(const QCursor& cursor) {
+void Form1::setCustomPointerImage(const QCursor& cursor)
+{
     m_customCursor = cursor;
     m_hasCustomCursor = true;
     applyCursor();
 }
 
-void Form1::applyCursor() {
+void Form1::applyCursor()
+{
     switch (m_pointer) {
     case Pointer::Hourglass:
         setCursor(Qt::WaitCursor);
@@ -226,7 +232,8 @@ void Form1::applyCursor() {
     }
 }
 
-void Form1::setProgressText(const QString& text) {
+void Form1::setProgressText(const QString& text)
+{
     m_progressText = text;
     // The bar expands %p, %v and %m in its format; a file name may hold a "%".
     QString format = text;
@@ -234,11 +241,10 @@ void Form1::setProgressText(const QString& text) {
     ProgressBar1->setFormat(format);
 }
 
-QString Form1::progressText() const {
-    return m_progressText;
-}
+QString Form1::progressText() const { return m_progressText; }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::MouseMove) {
         const bool overButton = qobject_cast<QPushButton*>(watched) != nullptr;
         setPointer(Pointer::afterMove(m_pointer, overButton ? Pointer::Area::PushButton
@@ -247,7 +253,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void Form1::closeEvent(QCloseEvent* event)
+{
     Q_EMIT closing();
     QWidget::closeEvent(event);
 }

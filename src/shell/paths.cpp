@@ -11,20 +11,24 @@
 
 namespace Paths {
 
-QChar separator(Style style) {
+QChar separator(Style style)
+{
     return style == Style::Windows ? QLatin1Char('\\') : QLatin1Char('/');
 }
 
-QString FileNameOf(const QString& path, Style style) {
+QString FileNameOf(const QString& path, Style style)
+{
     return path.mid(path.lastIndexOf(separator(style)) + 1);
 }
 
-QString FolderOf(const QString& path, Style style) {
+QString FolderOf(const QString& path, Style style)
+{
     const qsizetype last = path.lastIndexOf(separator(style));
     return last < 0 ? QString() : path.left(last + 1);
 }
 
-QString NormalizePath(const QString& path, Style style) {
+QString NormalizePath(const QString& path, Style style)
+{
     const QChar sep = separator(style);
     qsizetype lead = 0;
     while (lead < path.size() && path.at(lead) == sep) {
@@ -39,12 +43,14 @@ QString NormalizePath(const QString& path, Style style) {
     return QString(leadingRun, sep) + rest;
 }
 
-QString JoinPath(const QString& folder, const QString& name) {
+QString JoinPath(const QString& folder, const QString& name)
+{
     return NormalizePath(folder + separator() + name);
 }
 
 namespace {
-bool statPath(const QString& path, struct stat& st) {
+bool statPath(const QString& path, struct stat& st)
+{
     if (path.isEmpty()) {
         return false;
     }
@@ -52,17 +58,20 @@ bool statPath(const QString& path, struct stat& st) {
 }
 } // namespace
 
-bool FileExists(const QString& path) {
+bool FileExists(const QString& path)
+{
     struct stat st {};
     return statPath(path, st);
 }
 
-bool IsFolder(const QString& path) {
+bool IsFolder(const QString& path)
+{
     struct stat st {};
     return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-bool IsFileAccessible(const QString& path) {
+bool IsFileAccessible(const QString& path)
+{
     if (path.isEmpty()) {
         return false;
     }
@@ -78,7 +87,8 @@ bool IsFileAccessible(const QString& path) {
     return regular;
 }
 
-QString GetSpecialFolderPath(int folderNumber) {
+QString GetSpecialFolderPath(int folderNumber)
+{
     if (folderNumber != 0) {
         return {};
     }
@@ -89,11 +99,10 @@ QString GetSpecialFolderPath(int folderNumber) {
     return QDir::homePath();
 }
 
-QString GetDesktopFolder() {
-    return GetSpecialFolderPath(0) + separator();
-}
+QString GetDesktopFolder() { return GetSpecialFolderPath(0) + separator(); }
 
-QString ProgramFolder() {
+QString ProgramFolder()
+{
     QString folder = QCoreApplication::applicationDirPath();
     while (folder.size() > 1 && folder.endsWith(separator())) {
         folder.chop(1);

@@ -13,7 +13,8 @@ enum class Area {
 };
 
 // The pointer value after a mouse move over the area, given the value before it.
-constexpr int afterMove(int current, Area area) {
+constexpr int afterMove(int current, Area area)
+{
     if (current == Hourglass) {
         return current;
     }

@@ -8,9 +8,12 @@
 #include <QMessageBox>
 
 QtDialogs::QtDialogs(QWidget* owner)
-    : m_owner(owner) {}
+    : m_owner(owner)
+{
+}
 
-int QtDialogs::messageBox(const QString& text, int flags, const QString& title) {
+int QtDialogs::messageBox(const QString& text, int flags, const QString& title)
+{
     QMessageBox box(m_owner);
     box.setWindowTitle(title);
     // The texts use CR and CR LF as line breaks; the box wants LF.
@@ -33,20 +36,23 @@ int QtDialogs::messageBox(const QString& text, int flags, const QString& title) 
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title,
-                            const QString& initialText) {
+                            const QString& initialText)
+{
     QString shown = prompt;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     bool accepted = false;
-    const QString answer =
-        QInputDialog::getText(m_owner, title, shown, QLineEdit::Normal, initialText, &accepted);
+    const QString answer = QInputDialog::getText(m_owner, title, shown, QLineEdit::Normal,
+                                                 initialText, &accepted);
     return accepted ? answer : QString();
 }
 
-QStringList QtDialogs::openFileNames(const QString& title, const QString& filter) {
+QStringList QtDialogs::openFileNames(const QString& title, const QString& filter)
+{
     return QFileDialog::getOpenFileNames(m_owner, title, QString(), filter);
 }
 
-QString QtDialogs::browseForFolder(const QString& title, const QString& initialFolder) {
+QString QtDialogs::browseForFolder(const QString& title, const QString& initialFolder)
+{
     const QString start = Paths::IsFolder(initialFolder) ? initialFolder : QString();
     QString chosen = QFileDialog::getExistingDirectory(m_owner, title, start);
     while (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
@@ -55,6 +61,4 @@ QString QtDialogs::browseForFolder(const QString& title, const QString& initialF
     return chosen;
 }
 
-bool QtDialogs::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
+bool QtDialogs::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

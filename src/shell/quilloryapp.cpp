@@ -10,11 +10,13 @@
 
 QuilloryApp::QuilloryApp(Dialogs& dialogs)
     : m_dialogs(dialogs)
-    , m_startup(m_form, dialogs, m_skin) {
+    , m_startup(m_form, dialogs, m_skin)
+{
     connectHandlers();
 }
 
-void QuilloryApp::connectHandlers() {
+void QuilloryApp::connectHandlers()
+{
     // Help
     QObject::connect(m_form.PushButton5, &QPushButton::clicked, &m_form,
                      [this] { PushButton5_Click(m_dialogs); });
@@ -26,7 +28,8 @@ void QuilloryApp::connectHandlers() {
     // File list, options, split run, samples: their controllers are connected here.
 }
 
-bool QuilloryApp::start() {
+bool QuilloryApp::start()
+{
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         m_form.move(screen->availableGeometry().center() - m_form.rect().center());
     }

@@ -8,7 +8,8 @@
 #include <QWidget>
 
 namespace {
-QString sectionOf(const QString& text, const QString& section) {
+QString sectionOf(const QString& text, const QString& section)
+{
     const QString opener = QStringLiteral("/* [%1] */").arg(section);
     const qsizetype start = text.indexOf(opener);
     if (start < 0) {
@@ -20,7 +21,8 @@ QString sectionOf(const QString& text, const QString& section) {
 }
 } // namespace
 
-void SkinFramework::loadSkin(const QString& path, const QString& section) {
+void SkinFramework::loadSkin(const QString& path, const QString& section)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw AppError(
@@ -40,7 +42,8 @@ void SkinFramework::loadSkin(const QString& path, const QString& section) {
     m_loaded = true;
 }
 
-void SkinFramework::applyWindow(QWidget* window) {
+void SkinFramework::applyWindow(QWidget* window)
+{
     if (window == nullptr) {
         throw AppError(QStringLiteral("The skin cannot be applied: there is no window."));
     }

@@ -14,7 +14,8 @@
 #include <QIcon>
 #include <QTreeWidget>
 
-QIcon ApplicationIcon() {
+QIcon ApplicationIcon()
+{
     QIcon icon;
     for (const int size : {32, 48, 128, 256}) {
         icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size), QSize(size, size));
@@ -27,9 +28,12 @@ Startup::Startup(Form1& form, Dialogs& dialogs, SkinFramework& skin)
     , m_dialogs(dialogs)
     , m_skin(skin)
     , m_programFolder(Paths::ProgramFolder())
-    , m_random(HomePage::RandomFromTimeOfDay) {}
+    , m_random(HomePage::RandomFromTimeOfDay)
+{
+}
 
-bool Startup::Form_Load() {
+bool Startup::Form_Load()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("Form_Load"));
     const QString pointerFile = m_programFolder + QStringLiteral("/HAND-M.CUR");
     bool hasPointerFile = false;
