@@ -2,6 +2,7 @@
 
 #include "shell/autosizelabel.h"
 #include "shell/pointerrule.h"
+#include "shell/textprogressbar.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -163,7 +164,7 @@ void Form1::buildControls()
     PushButton7 = pushButton(this, "PushButton7", QStringLiteral("Start Splitting"));
     place(PushButton7, 120, 8010, 7800, 405);
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new TextProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -232,16 +233,9 @@ void Form1::applyCursor()
     }
 }
 
-void Form1::setProgressText(const QString& text)
-{
-    m_progressText = text;
-    // The bar expands %p, %v and %m in its format; a file name may hold a "%".
-    QString format = text;
-    format.replace(QLatin1Char('%'), QLatin1String("%%"));
-    ProgressBar1->setFormat(format);
-}
+void Form1::setProgressText(const QString& text) { ProgressBar1->setShownText(text); }
 
-QString Form1::progressText() const { return m_progressText; }
+QString Form1::progressText() const { return ProgressBar1->text(); }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {

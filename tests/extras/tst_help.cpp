@@ -15,8 +15,7 @@ private Q_SLOTS:
     void showsTheNoteEveryTime();
 };
 
-void HelpTest::showsTheNoteEveryTime()
-{
+void HelpTest::showsTheNoteEveryTime() {
     IsolatedSettings settings;
     ScriptedDialogs dialogs;
     SetApplicationTitle();
