@@ -15,7 +15,8 @@ private Q_SLOTS:
     void showsTheNoteEveryTime();
 };
 
-void HelpTest::showsTheNoteEveryTime() {
+void HelpTest::showsTheNoteEveryTime()
+{
     IsolatedSettings settings;
     ScriptedDialogs dialogs;
     SetApplicationTitle();

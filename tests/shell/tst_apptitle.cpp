@@ -12,7 +12,8 @@ private Q_SLOTS:
     void setApplicationTitle();
 };
 
-void AppTitleTest::shortened_data() {
+void AppTitleTest::shortened_data()
+{
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("expected");
     QTest::newRow("product") << "Quillory Suite"
@@ -31,14 +32,16 @@ void AppTitleTest::shortened_data() {
     QTest::newRow("long-word-without-blank") << QString(50, 'q') << QString(50, 'q');
 }
 
-void AppTitleTest::shortened() {
+void AppTitleTest::shortened()
+{
     QFETCH(QString, title);
     QFETCH(QString, expected);
     QCOMPARE(AppTitle::shortened(title), expected);
     QVERIFY(expected.size() <= 40 || !expected.contains(' '));
 }
 
-void AppTitleTest::setApplicationTitle() {
+void AppTitleTest::setApplicationTitle()
+{
     AppTitle::setApplication("something else");
     SetApplicationTitle();
     QCOMPARE(AppTitle::application(), QString("Quillory"));

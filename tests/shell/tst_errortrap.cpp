@@ -23,7 +23,8 @@ private Q_SLOTS:
     void specialCaseDeclinedTakesStandardPath();
 };
 
-void ErrorTrapTest::messageBytes() {
+void ErrorTrapTest::messageBytes()
+{
     ScriptedDialogs dialogs;
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton4_Click"));
     trap.run(104, [] { throw AppError("Disk full"); });
@@ -38,7 +39,8 @@ void ErrorTrapTest::messageBytes() {
     QCOMPARE(dialogs.messages[0].title, QString("Application Error"));
 }
 
-void ErrorTrapTest::locations_data() {
+void ErrorTrapTest::locations_data()
+{
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("expected");
     QTest::newRow("form-load") << TrapLocation::form1("Form_Load")
@@ -49,13 +51,15 @@ void ErrorTrapTest::locations_data() {
                                  << "in Tolvane2021/08/31.AddFolder.GetSubDirectories2016 ";
 }
 
-void ErrorTrapTest::locations() {
+void ErrorTrapTest::locations()
+{
     QFETCH(QString, location);
     QFETCH(QString, expected);
     QCOMPARE(location, expected);
 }
 
-void ErrorTrapTest::continuesAfterFailure() {
+void ErrorTrapTest::continuesAfterFailure()
+{
     ScriptedDialogs dialogs;
     QStringList ran;
     int result = 0;
@@ -76,7 +80,8 @@ void ErrorTrapTest::continuesAfterFailure() {
     QVERIFY(dialogs.messages[0].text.contains("PushButton6_Click at line 102\r\r"));
 }
 
-void ErrorTrapTest::twoFailuresTwoMessages() {
+void ErrorTrapTest::twoFailuresTwoMessages()
+{
     ScriptedDialogs dialogs;
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton6_Click"));
     trap.run(106, [] { throw AppError("first"); });
@@ -91,18 +96,21 @@ void ErrorTrapTest::twoFailuresTwoMessages() {
 
 namespace {
 QStringList g_calls;
-void innerRoutine() {
+void innerRoutine()
+{
     g_calls << "inner before";
     throw AppError("Word could not open the document.");
 }
-void outerRoutine() {
+void outerRoutine()
+{
     g_calls << "outer before";
     innerRoutine();
     g_calls << "outer after"; // abandoned with the rest of the call
 }
 } // namespace
 
-void ErrorTrapTest::failureInCalledRoutineNamesTheCaller() {
+void ErrorTrapTest::failureInCalledRoutineNamesTheCaller()
+{
     ScriptedDialogs dialogs;
     g_calls.clear();
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton7_Click"));
@@ -114,14 +122,16 @@ void ErrorTrapTest::failureInCalledRoutineNamesTheCaller() {
              QString("in Paginor2021/08/31.Form1.PushButton7_Click at line 208"));
 }
 
-void ErrorTrapTest::failureCarryingItsOwnLine() {
+void ErrorTrapTest::failureCarryingItsOwnLine()
+{
     ScriptedDialogs dialogs;
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton7_Click"));
     trap.run(300, [] { throw AppError("cut failed", 0, 412); });
     QVERIFY(dialogs.messages[0].text.contains("at line 412\r"));
 }
 
-void ErrorTrapTest::foreignExceptionsAreReported() {
+void ErrorTrapTest::foreignExceptionsAreReported()
+{
     ScriptedDialogs dialogs;
     ErrorTrap trap(dialogs, TrapLocation::form1("Form_Load"));
     trap.run(100, [] { throw std::runtime_error("bad_alloc-like"); });
@@ -131,7 +141,8 @@ void ErrorTrapTest::foreignExceptionsAreReported() {
     QVERIFY(dialogs.messages[1].text.contains("at line 102\r"));
 }
 
-void ErrorTrapTest::specialCaseEndsTheHandler() {
+void ErrorTrapTest::specialCaseEndsTheHandler()
+{
     ScriptedDialogs dialogs;
     bool laterRan = false;
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton1_Click"));
@@ -151,7 +162,8 @@ void ErrorTrapTest::specialCaseEndsTheHandler() {
     QCOMPARE(dialogs.messages[0].flags, 0);
 }
 
-void ErrorTrapTest::specialCaseDeclinedTakesStandardPath() {
+void ErrorTrapTest::specialCaseDeclinedTakesStandardPath()
+{
     ScriptedDialogs dialogs;
     bool laterRan = false;
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton1_Click"));

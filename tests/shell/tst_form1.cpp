@@ -43,24 +43,25 @@ private:
     std::unique_ptr<Form1> m_form;
 };
 
-void Form1Test::init() {
+void Form1Test::init()
+{
     m_form = std::make_unique<Form1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void Form1Test::cleanup() {
-    m_form.reset();
-}
+void Form1Test::cleanup() { m_form.reset(); }
 
-QWidget* Form1Test::child(const char* name) const {
+QWidget* Form1Test::child(const char* name) const
+{
     if (m_form->objectName() == QLatin1String(name)) {
         return m_form.get();
     }
     return m_form->findChild<QWidget*>(QLatin1String(name));
 }
 
-void Form1Test::moveOver(QWidget* widget, QPoint pos) {
+void Form1Test::moveOver(QWidget* widget, QPoint pos)
+{
     if (pos.x() < 0) {
         pos = widget->rect().center();
     }
@@ -68,14 +69,16 @@ void Form1Test::moveOver(QWidget* widget, QPoint pos) {
     QCoreApplication::processEvents();
 }
 
-void Form1Test::windowSizeAndBackground() {
+void Form1Test::windowSizeAndBackground()
+{
     QCOMPARE(m_form->size(), QSize(536, 604));
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(m_form->Frame2->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(m_form->PushButton7->palette().color(QPalette::Button), QColor(Qt::white));
 }
 
-void Form1Test::geometry_data() {
+void Form1Test::geometry_data()
+{
     // Design positions in twips, relative to the container; 15 twips to a pixel.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container");
@@ -112,7 +115,8 @@ void Form1Test::geometry_data() {
                             << "Frame1" << QRect(6000, 300, 600, 345);
 }
 
-void Form1Test::geometry() {
+void Form1Test::geometry()
+{
     QFETCH(QString, name);
     QFETCH(QString, container);
     QFETCH(QRect, twipsRect);
@@ -124,7 +128,8 @@ void Form1Test::geometry() {
     QCOMPARE(widget->geometry(), expected);
 }
 
-void Form1Test::captions() {
+void Form1Test::captions()
+{
     const QList<QPair<QAbstractButton*, QString>> buttons = {
         {m_form->PushButton5, "Help"},
         {m_form->PushButton1, "Add Word File(s)"},
@@ -151,7 +156,8 @@ void Form1Test::captions() {
     QVERIFY(m_form->Text1->text().isEmpty() && m_form->Text2->text().isEmpty());
 }
 
-void Form1Test::fonts() {
+void Form1Test::fonts()
+{
     const QStringList arial = {"Arial", "Liberation Sans"};
     for (QWidget* widget :
          {static_cast<QWidget*>(m_form.get()), static_cast<QWidget*>(m_form->ListView1),
@@ -168,13 +174,15 @@ void Form1Test::fonts() {
     }
 }
 
-void Form1Test::listToolTip() {
+void Form1Test::listToolTip()
+{
     QCOMPARE(m_form->ListView1->toolTip(),
              QString("Drag and drop files here. Double-click item to remove it. Move | line to "
                      "right and out of window to reveal full names."));
 }
 
-void Form1Test::tabOrderStartsInTheList() {
+void Form1Test::tabOrderStartsInTheList()
+{
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QCOMPARE(QApplication::focusWidget(), m_form->ListView1);
@@ -196,7 +204,8 @@ void Form1Test::tabOrderStartsInTheList() {
     QCOMPARE(chain, expected);
 }
 
-void Form1Test::image1NeverShown() {
+void Form1Test::image1NeverShown()
+{
     QPixmap picture(20, 20);
     picture.fill(Qt::red);
     m_form->Image1->setPixmap(picture);
@@ -207,7 +216,8 @@ void Form1Test::image1NeverShown() {
     QVERIFY(m_form->PushButton5->isVisible());
 }
 
-void Form1Test::progressBarShowsItsText() {
+void Form1Test::progressBarShowsItsText()
+{
     QCOMPARE(m_form->ProgressBar1->minimum(), 0);
     QCOMPARE(m_form->ProgressBar1->maximum(), 100);
     QVERIFY(m_form->ProgressBar1->isTextVisible());
@@ -220,7 +230,8 @@ void Form1Test::progressBarShowsItsText() {
     QCOMPARE(m_form->ProgressBar1->text(), QString("a%p%v%m.doc"));
 }
 
-void Form1Test::label1FitsItsText() {
+void Form1Test::label1FitsItsText()
+{
     const QRect designed = m_form->Label1->geometry();
     QCOMPARE(designed.topLeft(), QPoint(184, 87));
     m_form->Label1->setText("pages (for example 1-12, 13-24)");
@@ -234,7 +245,8 @@ void Form1Test::label1FitsItsText() {
     QVERIFY(m_form->Label1->width() < grown.width());
 }
 
-void Form1Test::pointerRuleAlongAPath() {
+void Form1Test::pointerRuleAlongAPath()
+{
     Form1& form = *m_form;
     QCOMPARE(form.pointer(), Pointer::Default);
 
@@ -266,7 +278,8 @@ void Form1Test::pointerRuleAlongAPath() {
     }
 }
 
-void Form1Test::hourglassSurvivesEveryMove() {
+void Form1Test::hourglassSurvivesEveryMove()
+{
     Form1& form = *m_form;
     form.setPointer(Pointer::Hourglass);
     QVERIFY(form.isBusy());
@@ -286,7 +299,8 @@ void Form1Test::hourglassSurvivesEveryMove() {
     QCOMPARE(form.pointer(), Pointer::Custom);
 }
 
-void Form1Test::pointerShapes() {
+void Form1Test::pointerShapes()
+{
     Form1& form = *m_form;
     form.setPointer(Pointer::Custom);
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor); // no image loaded: the arrow stands in

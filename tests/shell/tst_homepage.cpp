@@ -15,7 +15,8 @@ private Q_SLOTS:
     void timeOfDayRandomIsInRange();
 };
 
-void HomePageTest::draw_data() {
+void HomePageTest::draw_data()
+{
     QTest::addColumn<double>("r");
     QTest::addColumn<int>("k");
     QTest::newRow("lowest") << 0.0 << 1;
@@ -25,13 +26,15 @@ void HomePageTest::draw_data() {
     QTest::newRow("highest") << 0.9999999 << 100;
 }
 
-void HomePageTest::draw() {
+void HomePageTest::draw()
+{
     QFETCH(double, r);
     QFETCH(int, k);
     QCOMPARE(HomePage::Draw(r), k);
 }
 
-void HomePageTest::opensOnlyOnSeven_data() {
+void HomePageTest::opensOnlyOnSeven_data()
+{
     QTest::addColumn<double>("r");
     QTest::addColumn<bool>("opens");
     QTest::newRow("k=7") << 0.065 << true;
@@ -40,7 +43,8 @@ void HomePageTest::opensOnlyOnSeven_data() {
     QTest::newRow("k=1") << 0.0 << false;
 }
 
-void HomePageTest::opensOnlyOnSeven() {
+void HomePageTest::opensOnlyOnSeven()
+{
     QFETCH(double, r);
     QFETCH(bool, opens);
     ScriptedDialogs dialogs;
@@ -58,7 +62,8 @@ void HomePageTest::opensOnlyOnSeven() {
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void HomePageTest::timeOfDayRandomIsInRange() {
+void HomePageTest::timeOfDayRandomIsInRange()
+{
     for (int i = 0; i < 20; ++i) {
         const double r = HomePage::RandomFromTimeOfDay();
         QVERIFY(r >= 0.0 && r < 1.0);

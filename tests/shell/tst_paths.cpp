@@ -20,7 +20,8 @@ private Q_SLOTS:
     void desktopFolderEndsWithSeparator();
 };
 
-void PathsTest::normalizePath_data() {
+void PathsTest::normalizePath_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("windows");
     QTest::addColumn<QString>("expected");
@@ -51,14 +52,16 @@ void PathsTest::normalizePath_data() {
         << R"(/in/a\\b.doc)" << false << R"(/in/a\\b.doc)";
 }
 
-void PathsTest::normalizePath() {
+void PathsTest::normalizePath()
+{
     QFETCH(QString, path);
     QFETCH(bool, windows);
     QFETCH(QString, expected);
     QCOMPARE(Paths::NormalizePath(path, windows ? Style::Windows : Style::Native), expected);
 }
 
-void PathsTest::fileNameAndFolder_data() {
+void PathsTest::fileNameAndFolder_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("windows");
     QTest::addColumn<QString>("name");
@@ -85,7 +88,8 @@ void PathsTest::fileNameAndFolder_data() {
         << "/in/";
 }
 
-void PathsTest::fileNameAndFolder() {
+void PathsTest::fileNameAndFolder()
+{
     QFETCH(QString, path);
     QFETCH(bool, windows);
     QFETCH(QString, name);
@@ -95,7 +99,8 @@ void PathsTest::fileNameAndFolder() {
     QCOMPARE(Paths::FolderOf(path, style), folder);
 }
 
-void PathsTest::fileChecks() {
+void PathsTest::fileChecks()
+{
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a file.doc"));
     QFile f(file);
@@ -126,7 +131,8 @@ void PathsTest::fileChecks() {
     QVERIFY(!Paths::IsFileAccessible(QString()));
 }
 
-void PathsTest::desktopFolderEndsWithSeparator() {
+void PathsTest::desktopFolderEndsWithSeparator()
+{
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qunsetenv("XDG_DESKTOP_DIR");

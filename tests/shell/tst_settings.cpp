@@ -30,19 +30,22 @@ private:
     std::unique_ptr<IsolatedSettings> m_settings;
 };
 
-void SettingsTest::missingKeyGivesDefaultAndCreatesNothing() {
+void SettingsTest::missingKeyGivesDefaultAndCreatesNothing()
+{
     QCOMPARE(Settings::ReadSetting("Text2", "5"), QString("5"));
     QCOMPARE(Settings::ReadSetting("Extension", "do*"), QString("do*"));
     QCOMPARE(Settings::ReadSetting("Snapshot", ""), QString());
     QVERIFY(!QFile::exists(Settings::StoreFilePath()));
 }
 
-void SettingsTest::storedEmptyTextIsNotTheDefault() {
+void SettingsTest::storedEmptyTextIsNotTheDefault()
+{
     Settings::WriteSetting("Text2", "");
     QCOMPARE(Settings::ReadSetting("Text2", "5"), QString(""));
 }
 
-void SettingsTest::roundTrip_data() {
+void SettingsTest::roundTrip_data()
+{
     QTest::addColumn<QString>("text");
     QTest::newRow("path") << "/home/ann/Desktop/";
     QTest::newRow("comma-would-be-a-list") << "/data/a, b/c";
@@ -56,13 +59,15 @@ void SettingsTest::roundTrip_data() {
     QTest::newRow("long") << QString(5000, QLatin1Char('x'));
 }
 
-void SettingsTest::roundTrip() {
+void SettingsTest::roundTrip()
+{
     QFETCH(QString, text);
     Settings::WriteSetting("Text1", text);
     QCOMPARE(Settings::ReadSetting("Text1", "default"), text);
 }
 
-void SettingsTest::addressedByApplicationAndSection() {
+void SettingsTest::addressedByApplicationAndSection()
+{
     Settings::WriteSetting("Option3", "True");
     QCOMPARE(Settings::StoreFilePath(),
              QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Marvetta.ini");
@@ -70,14 +75,16 @@ void SettingsTest::addressedByApplicationAndSection() {
     QCOMPARE(raw.value("Quillory Suite/Option3").toString(), QString("True"));
 }
 
-void SettingsTest::unwritableStoreThrows() {
+void SettingsTest::unwritableStoreThrows()
+{
     // The store's file name is taken by a folder, so nothing can be written there.
     QVERIFY(QDir().mkpath(Settings::StoreFilePath()));
     QVERIFY_THROWS_EXCEPTION(AppError, Settings::WriteSetting("Text1", "x"));
     QCOMPARE(Settings::ReadSetting("Text1", "default"), QString("default"));
 }
 
-void SettingsTest::toTruth_data() {
+void SettingsTest::toTruth_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("expected");
     QTest::newRow("True") << "True" << true;
@@ -93,13 +100,15 @@ void SettingsTest::toTruth_data() {
     QTest::newRow("exponent") << "1e3" << true;
 }
 
-void SettingsTest::toTruth() {
+void SettingsTest::toTruth()
+{
     QFETCH(QString, text);
     QFETCH(bool, expected);
     QCOMPARE(Settings::ToTruth(text), expected);
 }
 
-void SettingsTest::toTruthRejects_data() {
+void SettingsTest::toTruthRejects_data()
+{
     QTest::addColumn<QString>("text");
     QTest::newRow("word") << "abc";
     QTest::newRow("empty") << "";
@@ -111,7 +120,8 @@ void SettingsTest::toTruthRejects_data() {
     QTest::newRow("number-and-word") << "1 page";
 }
 
-void SettingsTest::toTruthRejects() {
+void SettingsTest::toTruthRejects()
+{
     QFETCH(QString, text);
     try {
         Settings::ToTruth(text);
@@ -122,7 +132,8 @@ void SettingsTest::toTruthRejects() {
     }
 }
 
-void SettingsTest::fromTruth() {
+void SettingsTest::fromTruth()
+{
     QCOMPARE(Settings::FromTruth(true), QString("True"));
     QCOMPARE(Settings::FromTruth(false), QString("False"));
     QCOMPARE(Settings::ToTruth(Settings::FromTruth(false)), false);
