@@ -112,6 +112,7 @@ void Form1::buildControls()
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
     ListView1->viewport()->setMouseTracking(true);
+    ListView1->header()->viewport()->setMouseTracking(true);
     place(ListView1, 120, 630, 7800, 2535);
 
     PushButton1 = pushButton(this, "PushButton1", QStringLiteral("Add Word File(s)"));
@@ -181,10 +182,11 @@ void Form1::buildControls()
 
     for (QWidget* watched :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
-          static_cast<QWidget*>(Frame5), ListView1->viewport(), static_cast<QWidget*>(PushButton1),
-          static_cast<QWidget*>(PushButton4), static_cast<QWidget*>(PushButton5),
-          static_cast<QWidget*>(PushButton6), static_cast<QWidget*>(PushButton7),
-          static_cast<QWidget*>(PushButton9), static_cast<QWidget*>(PushButton10)}) {
+          static_cast<QWidget*>(Frame5), ListView1->viewport(), ListView1->header()->viewport(),
+          static_cast<QWidget*>(PushButton1), static_cast<QWidget*>(PushButton4),
+          static_cast<QWidget*>(PushButton5), static_cast<QWidget*>(PushButton6),
+          static_cast<QWidget*>(PushButton7), static_cast<QWidget*>(PushButton9),
+          static_cast<QWidget*>(PushButton10)}) {
         watched->installEventFilter(this);
     }
 }

@@ -269,6 +269,8 @@ void Form1Test::pointerRuleAlongAPath()
         {form.PushButton1, QPoint(-1, -1), Pointer::Custom, "Add Word File(s)"},
         {form.ProgressBar1, QPoint(-1, -1), Pointer::Custom, "progress bar keeps it"},
         {form.ListView1->viewport(), QPoint(-1, -1), Pointer::Default, "the list"},
+        {form.PushButton5, QPoint(-1, -1), Pointer::Custom, "Help"},
+        {form.ListView1->header()->viewport(), QPoint(20, 5), Pointer::Default, "list header"},
         {form.PushButton10, QPoint(-1, -1), Pointer::Custom, "samples button"},
         {form.Frame5, QPoint(form.Frame5->width() - 10, 10), Pointer::Default, "Frame5"},
     };
