@@ -1,13 +1,18 @@
-#include "shell/form1.h"
 #include "shell/qtdialogs.h"
+#include "shell/quilloryapp.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    Form1 window;
-    QtDialogs dialogs(&window);
-    window.show();
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.marvetta.Quillory"));
+    QtDialogs dialogs;
+    QuilloryApp quillory(dialogs);
+    dialogs.setOwner(&quillory.window());
+    if (!quillory.start()) {
+        return 1;
+    }
     return app.exec();
 }

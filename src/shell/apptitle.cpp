@@ -1,5 +1,7 @@
 #include "shell/apptitle.h"
 
+#include <QCoreApplication>
+
 namespace AppTitle {
 namespace {
 QString& current()
@@ -26,3 +28,12 @@ QString application() { return current(); }
 
 void setApplication(const QString& title) { current() = title; }
 } // namespace AppTitle
+
+void SetApplicationTitle()
+{
+    const QString title = AppTitle::shortened(AppTitle::ProductTitle);
+    AppTitle::setApplication(title);
+    // Not the display name: Qt appends that to every window caption, and the caption must stay
+    // the product title.
+    QCoreApplication::setApplicationName(title);
+}

@@ -15,3 +15,7 @@ QString shortened(const QString& title);
 QString application();
 void setApplication(const QString& title);
 } // namespace AppTitle
+
+// Start-up step: makes the shortened product title the application title, which is also the name
+// the program is listed under by the system (the window class of its windows).
+void SetApplicationTitle();

@@ -1,6 +1,8 @@
 #include "shell/form1.h"
 
+#include "shell/autosizelabel.h"
 #include "shell/pointerrule.h"
+#include "shell/textprogressbar.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -15,23 +17,19 @@
 #include <QTreeWidget>
 
 namespace {
-const QString FontFamily = QStringLiteral("Arial"); // Liberation Sans stands in where needed
-
-QFont windowFont()
+QFont arialBold(qreal pointSize)
 {
-    QFont font(FontFamily);
-    font.setPointSizeF(9);
+    QFont font;
+    // Liberation Sans has Arial's metrics and stands in where Arial is not installed.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(pointSize);
     font.setWeight(QFont::Bold);
     return font;
 }
 
-QFont buttonFont()
-{
-    QFont font(FontFamily);
-    font.setPointSizeF(11.25);
-    font.setWeight(QFont::Bold);
-    return font;
-}
+QFont windowFont() { return arialBold(9); }
+
+QFont buttonFont() { return arialBold(11.25); }
 
 void place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -44,6 +42,9 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setFont(buttonFont());
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, Qt::white);
+    button->setPalette(palette);
     button->setMouseTracking(true);
     button->setAutoDefault(false);
     // The button's own moves must not reach the window, whose rule would undo the button's.
@@ -111,6 +112,7 @@ void Form1::buildControls()
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
     ListView1->viewport()->setMouseTracking(true);
+    ListView1->header()->viewport()->setMouseTracking(true);
     place(ListView1, 120, 630, 7800, 2535);
 
     PushButton1 = pushButton(this, "PushButton1", QStringLiteral("Add Word File(s)"));
@@ -134,10 +136,12 @@ void Form1::buildControls()
     place(Option4, 240, 1290, 1245, 255);
     Text2 = textBox(Frame2, "Text2");
     place(Text2, 1680, 1245, 915, 345);
-    Label1 = new QLabel(QStringLiteral(" pages"), Frame2);
+    Label1 = new AutoSizeLabel(QStringLiteral(" pages"), Frame2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAttribute(Qt::WA_NoMousePropagation);
     place(Label1, 2760, 1305, 570, 225);
+    Label1->setDesignedHeight(twips(225));
+    Label1->fitToText();
     Option1->setChecked(true);
 
     Frame5 = frame(this, "Frame5", QStringLiteral("Save Option"));
@@ -146,7 +150,7 @@ void Form1::buildControls()
     place(Option5, 240, 300, 3615, 255);
     Frame1 = new QFrame(Frame5);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched, as a frame without caption
     Frame1->setMouseTracking(true);
     place(Frame1, 480, 510, 6840, 810);
     Text1 = textBox(Frame1, "Text1");
@@ -161,7 +165,7 @@ void Form1::buildControls()
     PushButton7 = pushButton(this, "PushButton7", QStringLiteral("Start Splitting"));
     place(PushButton7, 120, 8010, 7800, 405);
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new TextProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -176,13 +180,13 @@ void Form1::buildControls()
     place(Image1, 1560, 0, 615, 495);
     Image1->hide();
 
-    for (QWidget* watched : {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1),
-                             static_cast<QWidget*>(Frame2), static_cast<QWidget*>(Frame5),
-                             ListView1->viewport(), static_cast<QWidget*>(PushButton1),
-                             static_cast<QWidget*>(PushButton4), static_cast<QWidget*>(PushButton5),
-                             static_cast<QWidget*>(PushButton6), static_cast<QWidget*>(PushButton7),
-                             static_cast<QWidget*>(PushButton9),
-                             static_cast<QWidget*>(PushButton10)}) {
+    for (QWidget* watched :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame2),
+          static_cast<QWidget*>(Frame5), ListView1->viewport(), ListView1->header()->viewport(),
+          static_cast<QWidget*>(PushButton1), static_cast<QWidget*>(PushButton4),
+          static_cast<QWidget*>(PushButton5), static_cast<QWidget*>(PushButton6),
+          static_cast<QWidget*>(PushButton7), static_cast<QWidget*>(PushButton9),
+          static_cast<QWidget*>(PushButton10)}) {
         watched->installEventFilter(this);
     }
 }
@@ -191,10 +195,10 @@ void Form1::setTabOrderChain()
 {
     // Tab indexes of the layout; the list takes the focus first. Frames, the label and the
     // progress bar take no focus, so they drop out of the chain.
-    const QList<QWidget*> chain = {ListView1,   PushButton1, PushButton6, PushButton9,
+    const QList<QWidget*> chain = {ListView1,    PushButton1, PushButton6, PushButton9,
                                    PushButton10, PushButton5, PushButton7, Option3,
-                                   Option2,     Option1,     Text2,       Option4,
-                                   Option5,     Option6,     Text1,       PushButton4};
+                                   Option2,      Option1,     Text2,       Option4,
+                                   Option5,      Option6,     Text1,       PushButton4};
     for (qsizetype i = 1; i < chain.size(); ++i) {
         setTabOrder(chain.at(i - 1), chain.at(i));
     }
@@ -231,16 +235,9 @@ void Form1::applyCursor()
     }
 }
 
-void Form1::setProgressText(const QString& text)
-{
-    m_progressText = text;
-    // The bar expands %p, %v and %m in its format; a file name may hold a "%".
-    QString format = text;
-    format.replace(QLatin1Char('%'), QLatin1String("%%"));
-    ProgressBar1->setFormat(format);
-}
+void Form1::setProgressText(const QString& text) { ProgressBar1->setShownText(text); }
 
-QString Form1::progressText() const { return m_progressText; }
+QString Form1::progressText() const { return ProgressBar1->text(); }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {

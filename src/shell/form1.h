@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/autosizelabel.h"
+#include "shell/textprogressbar.h"
+
 #include <QCursor>
 #include <QWidget>
 
@@ -7,7 +10,6 @@ class QGroupBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -51,11 +53,11 @@ public:
     QRadioButton* Option4 = nullptr;
     QRadioButton* Option5 = nullptr;
     QRadioButton* Option6 = nullptr;
-    QLineEdit* Text1 = nullptr; // output folder
-    QLineEdit* Text2 = nullptr; // pages per piece
-    QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* Image1 = nullptr; // never shown; holds a kept clipboard picture
+    QLineEdit* Text1 = nullptr;              // output folder
+    QLineEdit* Text2 = nullptr;              // pages per piece
+    AutoSizeLabel* Label1 = nullptr;         // sizes itself to its text
+    TextProgressBar* ProgressBar1 = nullptr; // shows its text as given, "%" included
+    QLabel* Image1 = nullptr;                // never shown; holds a kept clipboard picture
 
     // 15 twips to a pixel at 96 dots per inch.
     static constexpr int twips(int value) { return (value + 7) / 15; }
@@ -75,5 +77,4 @@ private:
     int m_pointer = 0;
     QCursor m_customCursor;
     bool m_hasCustomCursor = false;
-    QString m_progressText;
 };

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace Settings {
 namespace {
 const QString ApplicationName = QStringLiteral("Marvetta");
@@ -50,7 +52,8 @@ bool ToTruth(const QString& text)
     }
     bool isNumber = false;
     const double number = trimmed.toDouble(&isNumber);
-    if (!isNumber) {
+    // toDouble() also takes "inf" and "nan", which are no numbers to a stored option.
+    if (!isNumber || !std::isfinite(number)) {
         throw AppError(QStringLiteral("Type mismatch"), ErrorNumber::TypeMismatch);
     }
     return number != 0.0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/form1.h"
+#include "shell/skinframework.h"
+#include "shell/startup.h"
+
+class Dialogs;
+
+// The program: owns the main window, connects each area's handlers to its controls, runs the
+// start-up sequence and shows the window. Closing the window ends the program.
+class QuilloryApp {
+public:
+    explicit QuilloryApp(Dialogs& dialogs);
+
+    Form1& window() { return m_form; }
+    Startup& startup() { return m_startup; }
+    StartupHooks& startupHooks() { return m_startup.hooks(); }
+
+    // Runs the start-up sequence, then shows the window centred on the screen with the focus in
+    // the file list. Returns false, leaving the window hidden, when the program must end instead.
+    bool start();
+
+private:
+    // The one place where the handlers of every area are connected to the window.
+    void connectHandlers();
+
+    Dialogs& m_dialogs;
+    Form1 m_form;
+    SkinFramework m_skin;
+    Startup m_startup;
+};
