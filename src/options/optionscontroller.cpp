@@ -126,7 +126,7 @@ void OptionsController::PushButton4_Click() {
     }
     bool endsWithSeparator = false;
     trap.run(104, [&] {
-        writeSetting(QStringLiteral("LastFolderDot"), chosen);
+        Settings::WriteSetting(QStringLiteral("LastFolderDot"), chosen);
         endsWithSeparator = chosen.endsWith(Paths::separator());
     });
     if (!endsWithSeparator) {
