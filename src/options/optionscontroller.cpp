@@ -201,11 +201,14 @@ void OptionsController::writeSetting(const QString& key, const QString& text) {
 }
 
 void OptionsController::withChangeHandling(const std::function<void()>& statement) {
-    const bool outer = m_raiseWriteFailures;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_raiseWriteFailures, m_raiseWriteFailures};
     m_raiseWriteFailures = true;
     m_writeFailure.reset();
     statement();
-    m_raiseWriteFailures = outer;
     if (m_writeFailure) {
         const AppError failure = *m_writeFailure;
         m_writeFailure.reset();
