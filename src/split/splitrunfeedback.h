@@ -1,0 +1,25 @@
+#pragma once
+
+#include "split/splitdocument.h"
+
+class Dialogs;
+class SplitRunWindow;
+
+// How the engine talks to the window during a run: the save folder from the save option of the
+// moment, the first page of each piece on the progress bar, messages in a plain box.
+class SplitRunFeedback : public SplitFeedback {
+public:
+    SplitRunFeedback(SplitRunWindow& window, Dialogs& dialogs);
+
+    // The output folder text when "Save results to this folder:" is selected, else the source's
+    // own folder.
+    QString saveFolder(const QString& sourcePath) override;
+    void pieceStarted(int startPage) override;
+    void pieceSaved(const QString& path) override;
+    void message(const QString& text) override;
+    void yield() override;
+
+private:
+    SplitRunWindow& m_window;
+    Dialogs& m_dialogs;
+};
