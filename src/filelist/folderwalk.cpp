@@ -99,14 +99,20 @@ QByteArray FolderWalk::realPathOf(const QString& folder, WalkState& state) {
 }
 
 bool FolderWalk::isWalkable(const QString& folder, WalkState& state) {
-    if (realPathOf(folder, state) == "/") {
-        return true; // the root of the file system, whatever its attributes
+    const auto known = state.walkable.constFind(folder);
+    if (known != state.walkable.cend()) {
+        return known.value();
     }
-    const int value = FileAttributes::of(folder);
-    constexpr int hiddenSystemFolder =
-        FileAttributes::Directory + FileAttributes::System + FileAttributes::Hidden;
-    return value != hiddenSystemFolder &&
-           value != hiddenSystemFolder + FileAttributes::ReparsePoint;
+    bool walkable = true; // the root of the file system, whatever its attributes
+    if (realPathOf(folder, state) != "/") {
+        const int value = FileAttributes::of(folder);
+        constexpr int hiddenSystemFolder =
+            FileAttributes::Directory + FileAttributes::System + FileAttributes::Hidden;
+        walkable = value != hiddenSystemFolder &&
+                   value != hiddenSystemFolder + FileAttributes::ReparsePoint;
+    }
+    state.walkable.insert(folder, walkable);
+    return walkable;
 }
 
 void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse) {
@@ -149,6 +155,7 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
         }
 
         std::vector<SubFolder> subFolders;
+        std::vector<DirEntry> readEntries;
         bool unreadable = false;
         trap.run(ReadSubFolders, [&] {
             try {
@@ -168,6 +175,9 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
                     }
                     if (isDotOrDotDot(entry->d_name)) {
                         continue;
+                    }
+                    if (m_listings) {
+                        readEntries.push_back({QByteArray(entry->d_name), entry->d_type});
                     }
                     bool isFolder = entry->d_type == DT_DIR;
                     bool isLink = entry->d_type == DT_LNK;
@@ -198,6 +208,9 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
             // The first entry equal to v is at or before i, so the next entry is now at i.
             folders.removeAt(folders.indexOf(v));
             continue;
+        }
+        if (m_listings && !readEntries.empty()) {
+            m_listings->insert(v, std::move(readEntries));
         }
         std::sort(subFolders.begin(), subFolders.end(),
                   [](const SubFolder& a, const SubFolder& b) { return a.name < b.name; });
@@ -255,67 +268,102 @@ QStringList FolderWalk::ListFolderFiles(const QString& folder, const QString& pa
     if (!dir) {
         return {}; // nothing to list: the caller sees no names, as for an empty folder
     }
-    const int dirFd = ::dirfd(dir.get());
-
-    std::vector<QByteArray> matching;
+    std::vector<DirEntry> entries;
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (isDotOrDotDot(entry->d_name) || entry->d_type == DT_DIR) {
-            continue;
-        }
-        const QByteArray nativeName(entry->d_name);
-        if (WildcardMatch(QFile::decodeName(nativeName), pattern)) {
-            matching.push_back(nativeName);
+        if (!isDotOrDotDot(entry->d_name)) {
+            entries.push_back({QByteArray(entry->d_name), entry->d_type});
         }
     }
-    std::sort(matching.begin(), matching.end());
+    return matchingFiles(base, entries, pattern, ::dirfd(dir.get()));
+}
+
+QStringList FolderWalk::matchingFiles(const QString& base, const std::vector<DirEntry>& entries,
+                                      const QString& pattern, int dirFd) {
+    struct Listed {
+        QByteArray nativeName;
+        QString name;
+        bool regular = false; // known from the listing to be a plain file
+    };
+    std::vector<Listed> matching;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (const DirEntry& entry : entries) {
+        if (entry.type == DT_DIR) {
+            continue;
+        }
+        QString name = decoder.decode(entry.name);
+        if (decoder.hasError()) {
+            // Not valid UTF-8: no text names this file, so no path built from its name reaches
+            // it; it is not accessible.
+            decoder.resetState();
+            continue;
+        }
+        if (WildcardMatch(name, pattern)) {
+            matching.push_back({entry.name, std::move(name), entry.type == DT_REG});
+        }
+    }
+    std::sort(matching.begin(), matching.end(),
+              [](const Listed& a, const Listed& b) { return a.nativeName < b.nativeName; });
+
+    // Without an open folder, names are looked up from the folder's path.
+    const QByteArray nativeBase = dirFd < 0 ? QFile::encodeName(base) : QByteArray();
+    const int at = dirFd < 0 ? AT_FDCWD : dirFd;
+    auto nativePath = [&](const QByteArray& name) { return dirFd < 0 ? nativeBase + name : name; };
+
+    // A plain file in a folder we may search can always be opened for no access at all, so only
+    // links and entries of unknown type need the test by a call of their own.
+    const bool searchable = ::faccessat(at, dirFd < 0 ? nativeBase.constData() : ".", X_OK, 0) == 0;
 
     // Room for 100 names, growing by 50 at a time, cut to size at the end.
     QStringList names;
     names.reserve(100);
-    for (const QByteArray& nativeName : matching) {
-        const QString name = QFile::decodeName(nativeName);
-        // A name that is not valid UTF-8 does not survive the round trip: the path built from it
-        // names no file, so it is not accessible.
-        if (QFile::encodeName(name) != nativeName) {
-            continue;
-        }
-        // The same test as Paths::IsFileAccessible (a regular file, links followed), relative to
-        // the open folder so that large folders stay cheap.
-        struct stat st {};
-        if (::fstatat(dirFd, nativeName.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode)) {
-            continue;
+    for (const Listed& listed : matching) {
+        // The same test as Paths::IsFileAccessible: a regular file, links followed.
+        if (!(listed.regular && searchable)) {
+            struct stat st {};
+            if (::fstatat(at, nativePath(listed.nativeName).constData(), &st, 0) != 0 ||
+                !S_ISREG(st.st_mode)) {
+                continue;
+            }
         }
         if (names.size() == names.capacity()) {
             names.reserve(names.capacity() + 50);
         }
-        names.append(name);
+        names.append(listed.name);
     }
     names.squeeze();
     return names;
 }
 
 QStringList FolderWalk::CollectFiles(const QString& folder, const QString& pattern) {
+    // The walk reads every folder it descends into; keeping what it read spares reading each
+    // folder a second time for its files a moment later.
+    QHash<QString, std::vector<DirEntry>> listings;
     QStringList folders{folder + QLatin1Char('/')};
+    m_listings = &listings;
     GetSubDirectories2016(folders, true);
+    m_listings = nullptr;
 
     QStringList files;
     for (const QString& entry : std::as_const(folders)) {
         const QString d = entry.chopped(1);
-        const QStringList names = ListFolderFiles(d, pattern);
+        const auto listing = listings.constFind(entry);
+        // The listing has just found each name accessible; a second test would only catch a
+        // file removed in the moment between, which could as well go a moment after the scan.
+        const QStringList names = listing != listings.cend()
+                                      ? matchingFiles(entry, listing.value(), pattern, -1)
+                                      : ListFolderFiles(d, pattern);
         for (const QString& name : names) {
             if (name.startsWith(QLatin1Char('~'))) {
                 continue;
             }
             const QString path = d + QLatin1Char('/') + name;
-            if (!Paths::IsFileAccessible(path)) {
-                continue;
-            }
             // Only a dot-name can carry the hidden bit, so only those need the attribute read.
             if (name.startsWith(QLatin1Char('.')) &&
                 FileAttributes::of(path) == FileAttributes::HiddenArchive) {
                 continue;
             }
-            files.append(Paths::NormalizePath(path));
+            // A path without doubled separators is its own normal form; most are.
+            files.append(path.contains(QLatin1String("//")) ? Paths::NormalizePath(path) : path);
         }
     }
     return files;

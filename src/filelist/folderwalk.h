@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class Dialogs;
 
@@ -70,6 +71,11 @@ private:
     struct WalkState {
         QHash<QString, QByteArray> realPathOf; // folder list entry -> its real path
         QSet<QByteArray> realPaths;            // every folder this walk holds
+        QHash<QString, bool> walkable;         // asked again at every level above a folder
+    };
+    struct DirEntry {
+        QByteArray name;
+        unsigned char type = 0; // DT_REG, DT_DIR, DT_LNK, ... as the listing reports it
     };
     struct SubFolder {
         QByteArray name;
@@ -80,7 +86,13 @@ private:
     bool isWalkable(const QString& folder, WalkState& state);
     QByteArray realPathOf(const QString& folder, WalkState& state);
     void yieldNow();
+    // The names among entries (read from the folder base, ending in a separator) that match the
+    // pattern and name accessible files, sorted; dirFd is the open folder, or -1.
+    static QStringList matchingFiles(const QString& base, const std::vector<DirEntry>& entries,
+                                     const QString& pattern, int dirFd);
 
     Dialogs& m_dialogs;
     std::function<void()> m_yield;
+    // While CollectFiles walks: what the walk read from each folder, by folder list entry.
+    QHash<QString, std::vector<DirEntry>>* m_listings = nullptr;
 };
