@@ -230,7 +230,9 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
                     return; // a loop through links, or a link that leads nowhere
                 }
                 state.realPaths.insert(real);
-                const QString child = v + QFile::decodeName(n) + QLatin1Char('/');
+                // Entries end in a separator; one given without still gets its children right.
+                const QString child = (v.endsWith(QLatin1Char('/')) ? v : v + QLatin1Char('/')) +
+                                      QFile::decodeName(n) + QLatin1Char('/');
                 state.realPathOf.insert(child, real);
                 newList.append(child);
             });
@@ -339,9 +341,16 @@ QStringList FolderWalk::CollectFiles(const QString& folder, const QString& patte
     // folder a second time for its files a moment later.
     QHash<QString, std::vector<DirEntry>> listings;
     QStringList folders{folder + QLatin1Char('/')};
-    m_listings = &listings;
-    GetSubDirectories2016(folders, true);
-    m_listings = nullptr;
+    // A scan started while this one yields (a second click) keeps its own listings.
+    {
+        struct Keep {
+            QHash<QString, std::vector<DirEntry>>*& slot;
+            QHash<QString, std::vector<DirEntry>>* outer;
+            ~Keep() { slot = outer; }
+        } keep{m_listings, m_listings};
+        m_listings = &listings;
+        GetSubDirectories2016(folders, true);
+    }
 
     QStringList files;
     for (const QString& entry : std::as_const(folders)) {

@@ -57,6 +57,11 @@ void FolderWalkTest::breadthFirstOrder() {
              QStringList({r + "/r.doc", r + "/A/a.doc", r + "/B/b.doc", r + "/A/C/c.doc",
                           r + "/B/D/d.doc"}));
     QVERIFY(dialogs.messages.isEmpty());
+
+    // An entry given without its separator still yields proper sub-folder paths.
+    QStringList bare{r + "/B"};
+    FolderWalk(dialogs).GetSubDirectories2016(bare, true);
+    QCOMPARE(bare, QStringList({r + "/B", r + "/B/D/"}));
 }
 
 void FolderWalkTest::yieldsOncePerReadNameAndCollectedFolder() {
