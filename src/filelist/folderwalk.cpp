@@ -224,7 +224,7 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
                 }
                 const QByteArray parentReal = realPathOf(v, state);
                 const QByteArray real = sub.isLink || parentReal.isEmpty()
-                                            ? realPath(nativeV + n)
+                                            ? realPath(nativeV + '/' + n)
                                             : childRealPath(parentReal, n);
                 if (real.isEmpty() || state.realPaths.contains(real)) {
                     return; // a loop through links, or a link that leads nowhere

@@ -319,8 +319,19 @@ void FileListGuiTest::reorderScrollsByScreenPosition() {
 }
 
 void FileListGuiTest::dragPointerWhileHolding() {
+    // The image lives beside the program; one that a build put there is set aside meanwhile.
     const QString icon = Paths::ProgramFolder() + QStringLiteral("/drag.ico");
-    QVERIFY(!QFile::exists(icon));
+    const QString setAside = icon + QStringLiteral(".kept");
+    const bool hadIcon = QFile::exists(icon);
+    if (hadIcon) {
+        QVERIFY(QFile::rename(icon, setAside));
+    }
+    auto restore = qScopeGuard([&] {
+        QFile::remove(icon);
+        if (hadIcon) {
+            QFile::rename(setAside, icon);
+        }
+    });
     Window window;
     window.fill(2);
 
@@ -333,11 +344,9 @@ void FileListGuiTest::dragPointerWhileHolding() {
     image.fill(Qt::red);
     QVERIFY(image.save(icon, "ICO"));
     window.press(1);
-    const bool shown = window.view().testAttribute(Qt::WA_SetCursor) &&
-                       window.view().cursor().shape() == Qt::BitmapCursor;
+    QVERIFY(window.view().testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(window.view().cursor().shape(), Qt::BitmapCursor);
     window.release(1);
-    QFile::remove(icon);
-    QVERIFY(shown);
     QVERIFY(!window.view().testAttribute(Qt::WA_SetCursor));
 }
 
