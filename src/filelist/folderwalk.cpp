@@ -209,6 +209,7 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
             folders.removeAt(folders.indexOf(v));
             continue;
         }
+        state.readFolders.insert(v);
         if (m_listings && !readEntries.empty()) {
             m_listings->insert(v, std::move(readEntries));
         }
@@ -248,7 +249,9 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
 
     for (const QString& w : std::as_const(newList)) {
         bool isFolder = false;
-        trap.run(CheckCollected, [&] { isFolder = Paths::IsFolder(w); });
+        // Every level above a folder asks again; a folder this walk has just read is one.
+        trap.run(CheckCollected,
+                 [&] { isFolder = state.readFolders.contains(w) || Paths::IsFolder(w); });
         if (!isFolder) {
             continue;
         }

@@ -72,6 +72,7 @@ private:
         QHash<QString, QByteArray> realPathOf; // folder list entry -> its real path
         QSet<QByteArray> realPaths;            // every folder this walk holds
         QHash<QString, bool> walkable;         // asked again at every level above a folder
+        QSet<QString> readFolders;             // folders whose sub-folders this walk has read
     };
     struct DirEntry {
         QByteArray name;
