@@ -42,11 +42,8 @@ public:
     void removeSelectedEntry();
 
     // Statement numbers of the handlers, as the failure message reports them.
-    enum Statement {
-        AskFiles = 100,
-        StopWhenCancelled = 102,
-        AppendPicked = 104,
-
+    enum AddFilesStatement { AskFiles = 100, StopWhenCancelled = 102, AppendPicked = 104 };
+    enum ScanStatement {
         AskExtension = 100,
         RememberExtension = 102,
         StopWithoutExtension = 104,
@@ -57,9 +54,8 @@ public:
         ScanFolder = 110,
         AppendScanned = 112,
         ShowDefaultPointer = 114,
-
-        ClearEntries = 100,
     };
+    enum ClearStatement { ClearEntries = 100 };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void reorderNeedsAPressAndDifferentTexts();
     void reorderScrollsByScreenPosition();
     void dragPointerWhileHolding();
+    void pointerRuleOverTheListWithAndWithoutAButton();
     void addByDialog();
     void addByDialogTooManyFiles();
     void addByDialogOtherFailureIsReportedAndGoesOn();
@@ -348,6 +349,28 @@ void FileListGuiTest::dragPointerWhileHolding() {
     QCOMPARE(window.view().cursor().shape(), Qt::BitmapCursor);
     window.release(1);
     QVERIFY(!window.view().testAttribute(Qt::WA_SetCursor));
+}
+
+void FileListGuiTest::pointerRuleOverTheListWithAndWithoutAButton() {
+    Window window;
+    window.fill(3);
+    for (const bool held : {false, true}) {
+        if (held) {
+            window.press(1);
+        }
+        const Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+        window.form.setPointer(Pointer::Custom);
+        window.mouse(QEvent::MouseMove, window.rowCenter(2), buttons);
+        QCOMPARE(window.form.pointer(), Pointer::Default);
+        window.form.setPointer(Pointer::Hourglass);
+        window.mouse(QEvent::MouseMove, window.rowCenter(3), buttons);
+        QCOMPARE(window.form.pointer(), Pointer::Hourglass);
+        if (held) {
+            window.release(3);
+        }
+    }
+    // Reordering is not guarded by the busy mark.
+    QCOMPARE(window.names(), QStringList({"2", "3", "1"}));
 }
 
 void FileListGuiTest::addByDialog() {
