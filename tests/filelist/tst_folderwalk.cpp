@@ -300,6 +300,8 @@ void FolderWalkTest::otherFailuresAreReportedAndTheWalkGoesOn() {
     QStringList folders{tree.path(QStringLiteral("one/")), tree.path(QStringLiteral("two/"))};
 
     // Use up every file descriptor, so that reading a folder fails with "too many open files".
+    const int source = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    QVERIFY(source >= 0);
     rlimit saved{};
     QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
     int highest = 0;
@@ -311,13 +313,14 @@ void FolderWalkTest::otherFailuresAreReportedAndTheWalkGoesOn() {
     tight.rlim_cur = static_cast<rlim_t>(highest) + 1;
     QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
     QList<int> fillers;
-    for (int fd; (fd = ::dup(0)) >= 0;) {
+    for (int fd; (fd = ::dup(source)) >= 0;) {
         fillers.append(fd);
     }
     FolderWalk(dialogs).GetSubDirectories2016(folders, true);
     for (int fd : fillers) {
         ::close(fd);
     }
+    ::close(source);
     ::setrlimit(RLIMIT_NOFILE, &saved);
 
     QCOMPARE(folders, QStringList({tree.path("one/"), tree.path("two/")}));
