@@ -286,6 +286,9 @@ void FolderWalkTest::unreadableFolderIsDroppedSilently() {
     int status = 0;
     ::waitpid(child, &status, 0);
     ::chmod(QFile::encodeName(tree.path(QStringLiteral("B"))).constData(), 0755);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+        QSKIP("this root may not give up its rights, so no folder is unreadable to it");
+    }
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child walk did not finish");
 
     const QString r = tree.root();
