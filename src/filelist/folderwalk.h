@@ -38,12 +38,15 @@ public:
     void GetSubDirectories2016(QStringList& folders, bool recurse = true);
 
     // The names (no folder) of the accessible files of one folder whose names match the wildcard
-    // pattern (case-insensitive, "*" and "?"), sorted by name.
+    // pattern (case-insensitive, "*" and "?"), sorted by byte order. Hidden files are included,
+    // folders are not; a name that is not valid UTF-8 names no reachable file and is left out.
+    // A folder that cannot be read gives no names. Never throws.
     QStringList ListFolderFiles(const QString& folder, const QString& pattern);
 
     // Every file of the tree below folder that the folder scan takes: for each folder of the walk
     // in order, the names matching the pattern without those that begin with "~" or whose
-    // attribute value is exactly 34, each as a normalised full path.
+    // attribute value is exactly 34, each as a normalised full path. The files of each folder are
+    // taken from what the walk read of it a moment before, not read a second time.
     QStringList CollectFiles(const QString& folder, const QString& pattern);
 
     // True for a name the walk keeps out: not valid UTF-8, or holding a control character
