@@ -1,0 +1,70 @@
+#pragma once
+
+#include "filelist/filelist.h"
+#include "filelist/folderwalk.h"
+
+#include <QObject>
+
+class Dialogs;
+class Form1;
+class ListDropTarget;
+class ListReorder;
+
+// Everything the user does to the file list on the main window: "Add Word File(s)"
+// (PushButton1), "Add All Word File(s) In Folder" (PushButton6), "Clear List" (PushButton9),
+// removing the selected entry with Delete or a double-click, reordering by mouse and dropping
+// files and folders. Made once the window exists; connects itself.
+class FileListController : public QObject {
+    Q_OBJECT
+
+public:
+    // Lives as long as the window (form is its parent when none is given).
+    FileListController(Form1& form, Dialogs& dialogs, QObject* parent = nullptr);
+
+    FileList& list() { return m_list; }
+    FolderWalk& walk() { return m_walk; }
+    ListReorder& reorder() { return *m_reorder; }
+    ListDropTarget& dropTarget() { return *m_dropTarget; }
+
+    // The add-files dialog: the picked files go to the end of the list. Too many picked names for
+    // the dialog's buffer give the "too many files" message and add nothing.
+    void PushButton1_Click();
+
+    // The folder scan: asks for an extension and a folder (both remembered), then appends every
+    // file of the folder tree with that extension while the window shows the hourglass.
+    void PushButton6_Click();
+
+    // "Clear List": empties the list unless the window is busy.
+    void PushButton9_Click();
+
+    // Delete key and double-click: removes the selected entry unless the window is busy or the
+    // list is empty.
+    void removeSelectedEntry();
+
+    // Statement numbers of the handlers, as the failure message reports them.
+    enum AddFilesStatement { AskFiles = 100, StopWhenCancelled = 102, AppendPicked = 104 };
+    enum ScanStatement {
+        AskExtension = 100,
+        RememberExtension = 102,
+        StopWithoutExtension = 104,
+        AskFolder = 106,
+        RememberFolder = 333,
+        StoreFolder = 334,
+        ShowHourglass = 108,
+        ScanFolder = 110,
+        AppendScanned = 112,
+        ShowDefaultPointer = 114,
+    };
+    enum ClearStatement { ClearEntries = 100 };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Form1& m_form;
+    Dialogs& m_dialogs;
+    FileList m_list;
+    FolderWalk m_walk;
+    ListReorder* m_reorder = nullptr;
+    ListDropTarget* m_dropTarget = nullptr;
+};
