@@ -5,7 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/paths.h"
 #include "shell/settingsstore.h"
-#include "split/splitrunentries.h"
+#include "filelist/fileentries.h"
 
 #include <QUrl>
 

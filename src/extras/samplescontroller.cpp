@@ -3,7 +3,7 @@
 #include "shell/errortrap.h"
 #include "shell/form1.h"
 #include "shell/paths.h"
-#include "split/splitrunlistview.h"
+#include "filelist/filelist.h"
 
 #include <QPushButton>
 
@@ -12,7 +12,7 @@ std::unique_ptr<FileEntries> listViewUnless(FileEntries* entries, Form1& form) {
     if (entries) {
         return nullptr;
     }
-    return std::make_unique<SplitRunListView>(*form.ListView1);
+    return std::make_unique<FileList>(*form.ListView1);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "extras/samples.h"
-#include "split/splitrunentries.h"
+#include "filelist/fileentries.h"
 
 #include <QObject>
 

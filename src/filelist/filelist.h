@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelist/fileentries.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,18 +11,19 @@ class QTreeWidget;
 // row per entry, its text the full path of one file. Rows keep the order they were appended in,
 // the same path may stand twice, and nothing sorts them. Cheap to make: every reader may wrap the
 // control in one of its own.
-class FileList {
+class FileList : public FileEntries {
 public:
     explicit FileList(QTreeWidget& view);
 
     // Appends entries at the end, as given: no checks, no normalisation.
-    void append(const QString& path);
+    void append(const QString& path) override;
     void append(const QStringList& paths);
 
-    int count() const;
+    int count() const override;
 
     // The text of the entry at a 1-based index; "" outside 1..count().
     QString at(int index) const;
+    QString text(int index) const override { return at(index); }
 
     // Every entry, first to last.
     QStringList entries() const;

@@ -1,6 +1,7 @@
 #include "shell/quilloryapp.h"
 
 #include "extras/help.h"
+#include "filelist/folderwalk.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +12,11 @@
 QuilloryApp::QuilloryApp(Dialogs& dialogs)
     : m_dialogs(dialogs)
     , m_startup(m_form, dialogs, m_skin)
+    , m_fileList(m_form, dialogs)
+    , m_options(m_form, dialogs)
+    , m_samples(m_form, dialogs, [&dialogs](const QString& folder, const QString& pattern) {
+        return FolderWalk(dialogs).ListFolderFiles(folder, pattern);
+    })
 {
     connectHandlers();
 }
@@ -25,7 +31,10 @@ void QuilloryApp::connectHandlers()
     QObject::connect(&m_form, &Form1::closing, &m_form, [] { QCoreApplication::quit(); });
 
     // The pointer rule lives in Form1 itself (its moves over buttons, frames, list, background).
-    // File list, options, split run, samples: their controllers are connected here.
+    // The file list, options and samples controllers connect their controls themselves; the
+    // start-up sequence calls into them.
+    m_startup.hooks().recordSampleFiles = [this] { m_samples.RecordSampleFiles(); };
+    m_startup.hooks().restoreOptions = [this](ErrorTrap& trap) { m_options.RestoreOptions(trap); };
 }
 
 bool QuilloryApp::start()

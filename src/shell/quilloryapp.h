@@ -1,5 +1,8 @@
 #pragma once
 
+#include "extras/samplescontroller.h"
+#include "filelist/filelistcontroller.h"
+#include "options/optionscontroller.h"
 #include "shell/form1.h"
 #include "shell/skinframework.h"
 #include "shell/startup.h"
@@ -28,4 +31,7 @@ private:
     Form1 m_form;
     SkinFramework m_skin;
     Startup m_startup;
+    FileListController m_fileList;
+    OptionsController m_options;
+    SamplesController m_samples;
 };

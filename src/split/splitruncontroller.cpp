@@ -11,8 +11,8 @@
 #include <cmath>
 
 namespace {
-std::unique_ptr<SplitRunListView> listViewUnless(FileEntries* entries, Form1& form) {
-    return entries ? nullptr : std::make_unique<SplitRunListView>(*form.ListView1);
+std::unique_ptr<FileList> listViewUnless(FileEntries* entries, Form1& form) {
+    return entries ? nullptr : std::make_unique<FileList>(*form.ListView1);
 }
 } // namespace
 

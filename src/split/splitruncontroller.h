@@ -3,7 +3,7 @@
 #include "split/clipboardimage1.h"
 #include "split/clipboardkeeper.h"
 #include "split/splitrun.h"
-#include "split/splitrunlistview.h"
+#include "filelist/filelist.h"
 #include "split/splitrunwindow.h"
 
 #include <QObject>
@@ -43,7 +43,7 @@ public:
 
 private:
     Form1& m_form;
-    std::unique_ptr<SplitRunListView> m_listView;
+    std::unique_ptr<FileList> m_listView;
     FileEntries& m_entries;
     ClipboardImage1 m_picture;
     ClipboardKeeper m_clipboard;

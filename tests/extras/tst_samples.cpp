@@ -5,7 +5,7 @@
 #include "shell/errortrap.h"
 #include "shell/form1.h"
 #include "shell/settingsstore.h"
-#include "split/splitrunentries.h"
+#include "filelist/fileentries.h"
 #include "support/scripteddialogs.h"
 #include "support/testenvironment.h"
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The file list as the split run and the sample loader use it: rows read by 1-based index, new
-// rows appended at the end.
+// The file list as its readers see it (the split run, the sample loader): rows read by 1-based
+// index, new rows appended at the end.
 class FileEntries {
 public:
     virtual ~FileEntries() = default;
