@@ -15,6 +15,7 @@
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -75,6 +76,7 @@ void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
     }
     process.arm(limit);
     QString failure;
+    bool bridgeLost = false;
     try {
         work();
         process.disarm();
@@ -82,6 +84,9 @@ void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
     } catch (const AppError&) {
         process.disarm();
         throw;
+    } catch (const lang::DisposedException& e) {
+        bridgeLost = true;
+        failure = Uno::str(e.Message);
     } catch (const uno::Exception& e) {
         failure = Uno::str(e.Message);
     } catch (const std::exception& e) {
@@ -96,7 +101,9 @@ void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
                 .arg(step)
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
     }
-    if (!process.isRunning()) {
+    // A lost bridge means the office is going down: give it a moment to be seen gone.
+    if (!process.isRunning() ||
+        (bridgeLost && process.waitForExit(std::chrono::milliseconds(3000)))) {
         throw AppError(QStringLiteral("%1 failed: LibreOffice stopped unexpectedly.").arg(step));
     }
     if (failure.isEmpty()) {
@@ -167,6 +174,7 @@ void Office::start() {
             provider->createInstanceWithArguments(
                 rtl::OUString("com.sun.star.configuration.ConfigurationUpdateAccess"), arguments),
             UNO_QUERY_THROW);
+        misc->replaceByName(rtl::OUString("UseLocking"), uno::Any(false));
         misc->replaceByName(rtl::OUString("UseDocumentOOoLockFile"), uno::Any(false));
         misc->replaceByName(rtl::OUString("UseDocumentSystemFileLocking"), uno::Any(false));
         Reference<util::XChangesBatch>(misc, UNO_QUERY_THROW)->commitChanges();

@@ -6,6 +6,8 @@
 #include "office/pagecutter.h"
 #include "shell/apperror.h"
 
+#include <QHash>
+
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -70,6 +72,36 @@ beans::PropertyValue property(const char* name, const uno::Any& value) {
     return result;
 }
 
+void storeWith(const Reference<frame::XModel>& model, const QString& path, const QString& filter) {
+    const beans::PropertyValue values[] = {
+        property("FilterName", uno::Any(Uno::str(filter))),
+        property("Overwrite", uno::Any(true)),
+    };
+    const uno::Sequence<beans::PropertyValue> arguments(values, 2);
+    Reference<frame::XStorable>(model, UNO_QUERY_THROW)
+        ->storeToURL(Uno::str(FileUrl::fromPath(path)), arguments);
+}
+
+// The filter that writes files of this name's kind, for documents whose own import filter has
+// no export side (Word 6/95 files, say).
+QString exportFilterFor(const QString& path) {
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    static const QHash<QString, QString> filters = {
+        {QStringLiteral("doc"), QStringLiteral("MS Word 97")},
+        {QStringLiteral("dot"), QStringLiteral("MS Word 97 Vorlage")},
+        {QStringLiteral("docx"), QStringLiteral("MS Word 2007 XML")},
+        {QStringLiteral("docm"), QStringLiteral("MS Word 2007 XML VBA")},
+        {QStringLiteral("dotx"), QStringLiteral("MS Word 2007 XML Template")},
+        {QStringLiteral("dotm"), QStringLiteral("MS Word 2007 XML Template")},
+        {QStringLiteral("odt"), QStringLiteral("writer8")},
+        {QStringLiteral("ott"), QStringLiteral("writer8_template")},
+        {QStringLiteral("rtf"), QStringLiteral("Rich Text Format")},
+        {QStringLiteral("fodt"), QStringLiteral("OpenDocument Text Flat XML")},
+        {QStringLiteral("txt"), QStringLiteral("Text")},
+    };
+    return filters.value(suffix);
+}
+
 void store(const Reference<frame::XModel>& model, const QString& path, const QString& filter) {
     QString filterName = filter;
     if (filterName.isEmpty()) {
@@ -81,13 +113,15 @@ void store(const Reference<frame::XModel>& model, const QString& path, const QSt
             }
         }
     }
-    const beans::PropertyValue values[] = {
-        property("FilterName", uno::Any(Uno::str(filterName))),
-        property("Overwrite", uno::Any(true)),
-    };
-    const uno::Sequence<beans::PropertyValue> arguments(values, 2);
-    Reference<frame::XStorable>(model, UNO_QUERY_THROW)
-        ->storeToURL(Uno::str(FileUrl::fromPath(path)), arguments);
+    try {
+        storeWith(model, path, filterName);
+    } catch (const uno::Exception&) {
+        const QString fallback = exportFilterFor(path);
+        if (!filter.isEmpty() || fallback.isEmpty() || fallback == filterName) {
+            throw;
+        }
+        storeWith(model, path, fallback);
+    }
 }
 
 } // namespace
@@ -218,13 +252,13 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
     m_office.impl().call(QStringLiteral("Cutting out the pages"), Uno::StoreLimit, [&] {
         const Reference<document::XUndoManager> undo =
             Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
+        state.cutter->prepare(first);
         undo->enterUndoContext(rtl::OUString("Quillory piece"));
         try {
             state.cutter->cut(first, last);
         } catch (...) {
-            undo->leaveUndoContext();
-            undo->undo();
-            state.needsReload = !state.cutter->intact();
+            // The document is read again from its file for the next piece.
+            state.needsReload = true;
             throw;
         }
         undo->leaveUndoContext();
@@ -233,7 +267,9 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             state.needsReload = true;
             return;
         }
+        state.needsReload = true;
         undo->undo();
+        state.cutter->restorePageStyles();
         state.needsReload = !state.cutter->intact();
     });
 }

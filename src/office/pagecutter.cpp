@@ -13,6 +13,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
@@ -27,6 +28,8 @@
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <functional>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -96,6 +99,96 @@ void PageCutter::map() {
     }
     m_tableCount = static_cast<int>(tableIndex.size());
 
+    auto pageOf = [&](const Reference<text::XTextRange>& range) {
+        viewCursor->gotoRange(range, false);
+        return static_cast<int>(pageCursor->getPage());
+    };
+    struct Rows {
+        std::vector<rtl::OUString> firstCells; // the first cell of every top-level row
+        std::vector<int> startPages;           // 0 until read
+        rtl::OUString lastCell;
+    };
+    QHash<int, Rows> rowCache;
+    auto rowsOf = [&](int element) -> Rows& {
+        auto found = rowCache.find(element);
+        if (found != rowCache.end()) {
+            return *found;
+        }
+        Rows rows;
+        const Reference<text::XTextTable> textTable(contents[element], UNO_QUERY_THROW);
+        const uno::Sequence<rtl::OUString> names = textTable->getCellNames();
+        for (const rtl::OUString& cellName : names) {
+            const int row = rowOfCellName(Uno::str(cellName));
+            if (row >= static_cast<int>(rows.firstCells.size())) {
+                rows.firstCells.resize(row + 1);
+            }
+            if (rows.firstCells[row].isEmpty()) {
+                rows.firstCells[row] = cellName;
+            }
+            rows.lastCell = cellName;
+        }
+        // A row without a name of its own (all of it merged into the rows above) starts where
+        // the row before it does.
+        for (size_t r = 1; r < rows.firstCells.size(); ++r) {
+            if (rows.firstCells[r].isEmpty()) {
+                rows.firstCells[r] = rows.firstCells[r - 1];
+            }
+        }
+        if (rows.firstCells.empty() && names.hasElements()) {
+            rows.firstCells.push_back(names[0]);
+        }
+        rows.startPages.assign(rows.firstCells.size(), 0);
+        return *rowCache.insert(element, rows);
+    };
+    auto cellText = [&](int element, const rtl::OUString& cellName) {
+        const Reference<text::XTextTable> textTable(contents[element], UNO_QUERY_THROW);
+        return Reference<text::XText>(textTable->getCellByName(cellName), UNO_QUERY_THROW);
+    };
+    auto rowStartPage = [&](int element, int row) {
+        Rows& rows = rowsOf(element);
+        if (rows.startPages[row] == 0) {
+            rows.startPages[row] = pageOf(cellText(element, rows.firstCells[row])->getStart());
+        }
+        return rows.startPages[row];
+    };
+    // Which top-level table holds each nested table, read from the cells when first needed.
+    QHash<QString, int> nestedOwner;
+    bool nestedRead = false;
+    auto outerTableOf = [&](const QString& nestedName) {
+        if (!nestedRead) {
+            nestedRead = true;
+            std::function<void(const Reference<text::XTextTable>&, int)> collect =
+                [&](const Reference<text::XTextTable>& textTable, int owner) {
+                    for (const rtl::OUString& cellName : textTable->getCellNames()) {
+                        const Reference<container::XEnumerationAccess> cell(
+                            textTable->getCellByName(cellName), UNO_QUERY_THROW);
+                        const Reference<container::XEnumeration> parts = cell->createEnumeration();
+                        while (parts->hasMoreElements()) {
+                            const Reference<text::XTextTable> inner(parts->nextElement(),
+                                                                    UNO_QUERY);
+                            if (inner.is()) {
+                                nestedOwner.insert(
+                                    Uno::str(Reference<container::XNamed>(inner, UNO_QUERY_THROW)
+                                                 ->getName()),
+                                    owner);
+                                collect(inner, owner);
+                            }
+                        }
+                    }
+                };
+            for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
+                if (m_elements[i].isTable) {
+                    collect(Reference<text::XTextTable>(contents[i], UNO_QUERY_THROW), i);
+                }
+            }
+        }
+        const int owner = nestedOwner.value(nestedName, -1);
+        if (owner < 0) {
+            throw AppError(QStringLiteral("The table \"%1\" could not be placed").arg(nestedName));
+        }
+        return owner;
+    };
+
     // Paragraph starts, for finding the paragraph that holds a position.
     std::vector<int> paragraphs;
     for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
@@ -130,32 +223,40 @@ void PageCutter::map() {
         props(viewCursor)->getPropertyValue(rtl::OUString("PageStyleName")) >>= pageStyle;
         start.pageStyle = Uno::str(pageStyle);
         if (page == 1) {
+            if (!contents.empty()) {
+                sal_Int16 offset = 0;
+                if ((props(contents[0])->getPropertyValue(rtl::OUString("PageNumberOffset")) >>=
+                     offset) &&
+                    offset > 0) {
+                    start.pageNumber = offset;
+                }
+            }
             continue;
         }
-        Reference<text::XTextTable> table = tableAt(viewCursor);
+        const Reference<text::XTextTable> table = tableAt(viewCursor);
         if (table.is()) {
-            // Climb out of nested tables to the top-level one.
-            QString name =
+            const QString name =
                 Uno::str(Reference<container::XNamed>(table, UNO_QUERY_THROW)->getName());
-            while (!tableIndex.contains(name)) {
-                viewCursor->gotoRange(
-                    Reference<text::XTextContent>(table, UNO_QUERY_THROW)->getAnchor()->getStart(),
-                    false);
-                table = tableAt(viewCursor);
-                if (!table.is()) {
-                    throw AppError(
-                        QStringLiteral("A table on page %1 could not be placed").arg(page));
+            int element = tableIndex.value(name, -1);
+            if (element < 0) {
+                // A nested table: the top-level table around it runs over the top of the page.
+                element = outerTableOf(name);
+            }
+            const int rowCount = static_cast<int>(rowsOf(element).firstCells.size());
+            int low = 0;
+            int high = rowCount - 1;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (rowStartPage(element, middle) <= page) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
                 }
-                name = Uno::str(Reference<container::XNamed>(table, UNO_QUERY_THROW)->getName());
             }
-            Reference<beans::XPropertySet> cell;
-            props(viewCursor)->getPropertyValue(rtl::OUString("Cell")) >>= cell;
-            rtl::OUString cellName;
-            if (cell.is()) {
-                cell->getPropertyValue(rtl::OUString("CellName")) >>= cellName;
-            }
-            start.element = tableIndex.value(name);
-            start.row = rowOfCellName(Uno::str(cellName));
+            start.element = element;
+            // A row that began on the previous page and breaks over to this one goes with this
+            // page as a whole.
+            start.row = low;
             start.kind = start.row == 0 ? PageStart::Kind::Element : PageStart::Kind::InTable;
         } else {
             // The last paragraph that starts at or before the top of the page.
@@ -185,6 +286,27 @@ void PageCutter::map() {
                 Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
                 m_body->insertTextContent(position, mark, false);
                 m_bookmarks.append(name);
+            }
+        }
+        if (qEnvironmentVariableIsSet("QUILLORY_DEBUG")) {
+            qDebug("DBG page %d kind %d element %d row %d style %s", page, int(start.kind),
+                   start.element, start.row, qPrintable(start.pageStyle));
+        }
+        // The number this page shows and whether it opens a run of its page style, so that a
+        // piece starting here shows the same number and the same header.
+        start.pageNumber = m_pageStarts[page - 2].pageNumber + 1;
+        start.opensPageStyle = start.pageStyle != m_pageStarts[page - 2].pageStyle;
+        if (start.kind == PageStart::Kind::Element) {
+            const Reference<beans::XPropertySet> element = props(contents[start.element]);
+            rtl::OUString styleBreak;
+            element->getPropertyValue(rtl::OUString("PageDescName")) >>= styleBreak;
+            if (!styleBreak.isEmpty()) {
+                start.opensPageStyle = true;
+                sal_Int16 offset = 0;
+                if ((element->getPropertyValue(rtl::OUString("PageNumberOffset")) >>= offset) &&
+                    offset > 0) {
+                    start.pageNumber = offset;
+                }
             }
         }
         markElement(start.element - 1);
@@ -224,8 +346,9 @@ void PageCutter::removeAfter(const PageStart& start) {
         const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
         const Reference<table::XTableRows> tableRows = rows->getRows();
         const sal_Int32 total = tableRows->getCount();
-        if (start.row < total) {
-            tableRows->removeByIndex(start.row, total - start.row);
+        // One row at a time from the end: removing a block across merged cells stops the office.
+        for (sal_Int32 row = total - 1; row >= start.row; --row) {
+            tableRows->removeByIndex(row, 1);
         }
         disposeTables(k + 1, count);
         if (k + 1 < count && !m_elements[k + 1].isTable) {
@@ -280,8 +403,9 @@ void PageCutter::removeBefore(const PageStart& start) {
     if (start.kind == PageStart::Kind::InTable) {
         const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
         const int keep = std::min(m_elements[k].headerRows, start.row);
-        if (start.row > keep) {
-            rows->getRows()->removeByIndex(keep, start.row - keep);
+        const Reference<table::XTableRows> tableRows = rows->getRows();
+        for (int row = keep; row < start.row; ++row) {
+            tableRows->removeByIndex(keep, 1);
         }
     }
     disposeTables(0, k);
@@ -296,13 +420,9 @@ void PageCutter::removeBefore(const PageStart& start) {
         cursor->gotoRange(elementStart(previous), true);
         Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
         cursor->setString(rtl::OUString());
-        const Reference<container::XEnumeration> enumeration =
-            Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
-        Reference<lang::XComponent> first(enumeration->nextElement(), UNO_QUERY_THROW);
-        if (!Reference<lang::XServiceInfo>(first, UNO_QUERY_THROW)
-                 ->supportsService(rtl::OUString("com.sun.star.text.TextTable"))) {
-            first->dispose();
-        }
+        // The one paragraph left before the table cannot be taken out (disposing it stops the
+        // office); it is made as small as it can be instead.
+        shrinkParagraph(cursor);
         return;
     }
     Reference<text::XTextRange> position;
@@ -327,6 +447,10 @@ void PageCutter::shrinkLastParagraph() {
     // as small as it can be, so that it does not open a page of its own.
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoEnd(false);
+    shrinkParagraph(cursor);
+}
+
+void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
     const Reference<beans::XPropertySet> paragraph = props(cursor);
     const float tiny = 1.0f;
     paragraph->setPropertyValue(rtl::OUString("CharHeight"), uno::Any(tiny));
@@ -340,18 +464,63 @@ void PageCutter::shrinkLastParagraph() {
     paragraph->setPropertyValue(rtl::OUString("ParaLineSpacing"), uno::Any(spacing));
 }
 
-void PageCutter::setFirstPageStyle(const QString& pageStyle) {
-    if (pageStyle.isEmpty()) {
-        return;
-    }
+void PageCutter::setFirstPage(const PageStart& start) {
     const Reference<container::XEnumeration> enumeration =
         Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
     const Reference<beans::XPropertySet> first(enumeration->nextElement(), UNO_QUERY_THROW);
-    rtl::OUString current;
-    first->getPropertyValue(rtl::OUString("PageDescName")) >>= current;
-    if (Uno::str(current) != pageStyle) {
-        first->setPropertyValue(rtl::OUString("PageDescName"), uno::Any(Uno::str(pageStyle)));
+    if (!start.pageStyle.isEmpty()) {
+        first->setPropertyValue(rtl::OUString("PageDescName"), uno::Any(Uno::str(start.pageStyle)));
     }
+    first->setPropertyValue(rtl::OUString("PageNumberOffset"),
+                            uno::Any(static_cast<sal_Int16>(start.pageNumber)));
+}
+
+void PageCutter::prepare(int first) {
+    if (first <= 1) {
+        return;
+    }
+    const PageStart& start = m_pageStarts[first - 1];
+    if (start.opensPageStyle || start.pageStyle.isEmpty()) {
+        return;
+    }
+    // Done outside the undo context: a change of a page style's header sharing empties the undo
+    // stack, so it is made before the cut and taken back after the undo.
+    // The piece begins inside a run of its page style: its first page shows the header of the
+    // following pages, not the first-page header.
+    const Reference<container::XNameAccess> pageStyles(
+        Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(rtl::OUString("PageStyles")),
+        UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> style(pageStyles->getByName(Uno::str(start.pageStyle)),
+                                               UNO_QUERY_THROW);
+    bool shared = true;
+    style->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
+    if (!shared) {
+        style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(true));
+        m_sharedFirstStyles.append(start.pageStyle);
+    }
+}
+
+void PageCutter::restorePageStyles() {
+    if (m_sharedFirstStyles.isEmpty()) {
+        return;
+    }
+    const Reference<container::XNameAccess> pageStyles(
+        Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(rtl::OUString("PageStyles")),
+        UNO_QUERY_THROW);
+    for (const QString& name : std::as_const(m_sharedFirstStyles)) {
+        const Reference<beans::XPropertySet> style(pageStyles->getByName(Uno::str(name)),
+                                                   UNO_QUERY_THROW);
+        bool shared = false;
+        style->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
+        if (shared) {
+            style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(false));
+        }
+    }
+    m_sharedFirstStyles.clear();
 }
 
 void PageCutter::removeOwnBookmarks() {
@@ -372,7 +541,7 @@ void PageCutter::cut(int first, int last) {
     }
     if (first > 1) {
         removeBefore(m_pageStarts[first - 1]);
-        setFirstPageStyle(m_pageStarts[first - 1].pageStyle);
+        setFirstPage(m_pageStarts[first - 1]);
     }
     removeOwnBookmarks();
 }

@@ -8,6 +8,7 @@
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <vector>
@@ -24,7 +25,9 @@ struct PageStart {
     Kind kind = Kind::Element;
     int element = 0;
     int row = 0;
-    QString pageStyle; // the page style in force at the top of the page
+    QString pageStyle;          // the page style in force at the top of the page
+    int pageNumber = 1;         // the number the page shows
+    bool opensPageStyle = true; // the page is the first of a run of its page style
 };
 
 // The page map of one document (computed once from its layout) and the removal of everything
@@ -38,6 +41,11 @@ public:
     // Reads the layout: the page count and where every page begins. Marks the places inside
     // paragraphs with bookmarks of the program's own (removed again from every saved piece).
     void map();
+
+    // Readies the page styles for a piece starting at page first; call before the undo context
+    // of cut(), and restorePageStyles() after its undo.
+    void prepare(int first);
+    void restorePageStyles();
 
     // Removes everything before page first and after page last, and the program's bookmarks.
     void cut(int first, int last);
@@ -60,7 +68,9 @@ private:
     void disposeTables(int from, int to); // top-level tables with from <= index < to
     void removeOwnBookmarks();
     void shrinkLastParagraph();
-    void setFirstPageStyle(const QString& pageStyle);
+    void shrinkParagraph(
+        const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
+    void setFirstPage(const PageStart& start);
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
@@ -69,4 +79,5 @@ private:
     std::vector<PageStart> m_pageStarts; // index p - 1 for page p
     QStringList m_bookmarks;
     int m_tableCount = 0;
+    QStringList m_sharedFirstStyles; // page styles whose first-page header a cut switched off
 };
