@@ -15,8 +15,8 @@ struct PiecePlan {
 // every pagesPerPiece pages: " (Page s-e)" or " (Page s)" replaces ".doc" (case exact) before
 // every ".doc" of the name; a name without ".doc" takes the suffix before its last "." or at its
 // end.
-QString PieceFileName(const QString& sourceFileName, int firstPage, int lastPage,
-                      int pagesPerPiece, int pageCount);
+QString PieceFileName(const QString& sourceFileName, int firstPage, int lastPage, int pagesPerPiece,
+                      int pageCount);
 
 // The pieces of a document of pageCount pages split every pagesPerPiece pages, in page order:
 // pages 1..N, N+1..2N, ..., the last holding what remains. Empty when the document is shorter

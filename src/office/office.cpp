@@ -1,0 +1,224 @@
+#include "office/office.h"
+
+#include "office/fileurl.h"
+#include "office/officedocument.h"
+#include "office/officeimpl.h"
+#include "shell/apperror.h"
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <mutex>
+#include <thread>
+
+using namespace com::sun::star;
+using com::sun::star::uno::Reference;
+using com::sun::star::uno::UNO_QUERY_THROW;
+
+namespace Uno {
+rtl::OUString str(const QString& text) {
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
+                         static_cast<sal_Int32>(text.size()));
+}
+
+QString str(const rtl::OUString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+} // namespace Uno
+
+namespace {
+Reference<uno::XComponentContext> localContext() {
+    static std::once_flag once;
+    static Reference<uno::XComponentContext> context;
+    static QString failure;
+    std::call_once(once, [] {
+        try {
+            rtl::Bootstrap::set(
+                rtl::OUString("URE_BOOTSTRAP"),
+                rtl::OUString("vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc"));
+            context = cppu::defaultBootstrap_InitialComponentContext();
+        } catch (const uno::Exception& e) {
+            failure = Uno::str(e.Message);
+        }
+    });
+    if (!context.is()) {
+        throw AppError(
+            QStringLiteral("The LibreOffice runtime could not be set up: %1").arg(failure));
+    }
+    return context;
+}
+
+beans::PropertyValue property(const char* name, const uno::Any& value) {
+    beans::PropertyValue result;
+    result.Name = rtl::OUString::createFromAscii(name);
+    result.Value = value;
+    return result;
+}
+} // namespace
+
+void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
+                        const std::function<void()>& work) {
+    if (!process.isRunning()) {
+        throw AppError(QStringLiteral("%1 failed: LibreOffice is not running.").arg(step));
+    }
+    process.arm(limit);
+    QString failure;
+    bool bridgeLost = false;
+    try {
+        work();
+        process.disarm();
+        return;
+    } catch (const AppError&) {
+        process.disarm();
+        throw;
+    } catch (const lang::DisposedException& e) {
+        bridgeLost = true;
+        failure = Uno::str(e.Message);
+    } catch (const uno::Exception& e) {
+        failure = Uno::str(e.Message);
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    process.disarm();
+    if (process.expired()) {
+        process.kill();
+        throw AppError(
+            QStringLiteral(
+                "%1 failed: LibreOffice did not answer within %2 seconds and was stopped.")
+                .arg(step)
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    }
+    // A lost bridge means the office is going down: give it a moment to be seen gone.
+    if (!process.isRunning() ||
+        (bridgeLost && process.waitForExit(std::chrono::milliseconds(3000)))) {
+        throw AppError(QStringLiteral("%1 failed: LibreOffice stopped unexpectedly.").arg(step));
+    }
+    if (failure.isEmpty()) {
+        failure = QStringLiteral("LibreOffice reported a failure");
+    }
+    throw AppError(QStringLiteral("%1 failed: %2").arg(step, failure));
+}
+
+Office::Office()
+    : m_impl(std::make_unique<Impl>()) {}
+
+Office::~Office() {
+    quit();
+}
+
+bool Office::isRunning() const {
+    return m_impl->process.isRunning();
+}
+
+void Office::start() {
+    if (m_impl->desktop.is() && m_impl->process.isRunning()) {
+        return;
+    }
+    const Reference<uno::XComponentContext> local = localContext();
+    m_impl->process.start();
+    const auto deadline = std::chrono::steady_clock::now() + Uno::ConnectLimit;
+    const rtl::OUString url =
+        Uno::str(QStringLiteral("uno:pipe,name=") + m_impl->process.pipeName() +
+                 QStringLiteral(";urp;StarOffice.ComponentContext"));
+    QString failure;
+    try {
+        const Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(local);
+        // The office listens only once it has set itself up (the first start creates the
+        // profile), so the connection is retried while it lives.
+        while (!m_impl->context.is()) {
+            try {
+                m_impl->context.set(resolver->resolve(url), UNO_QUERY_THROW);
+            } catch (const connection::NoConnectException&) {
+                if (!m_impl->process.isRunning()) {
+                    failure = QStringLiteral("it ended before accepting a connection");
+                    break;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    failure = QStringLiteral("it did not accept a connection in time");
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+    } catch (const uno::Exception& e) {
+        failure = Uno::str(e.Message);
+    }
+    if (!m_impl->context.is()) {
+        m_impl->process.kill();
+        throw AppError(QStringLiteral("Starting LibreOffice failed: %1.").arg(failure));
+    }
+    m_impl->call(QStringLiteral("Connecting to LibreOffice"), Uno::ShortLimit, [this] {
+        m_impl->desktop = frame::Desktop::create(m_impl->context);
+        // Lock files beside the documents would be left behind by an office that has to be
+        // killed; the program's offices never share documents, so they do without.
+        const Reference<lang::XMultiServiceFactory> provider =
+            configuration::theDefaultProvider::get(m_impl->context);
+        const uno::Any nodePath(
+            beans::NamedValue(rtl::OUString("nodepath"),
+                              uno::Any(rtl::OUString("/org.openoffice.Office.Common/Misc"))));
+        const uno::Sequence<uno::Any> arguments(&nodePath, 1);
+        const Reference<container::XNameReplace> misc(
+            provider->createInstanceWithArguments(
+                rtl::OUString("com.sun.star.configuration.ConfigurationUpdateAccess"), arguments),
+            UNO_QUERY_THROW);
+        misc->replaceByName(rtl::OUString("UseLocking"), uno::Any(false));
+        misc->replaceByName(rtl::OUString("UseDocumentOOoLockFile"), uno::Any(false));
+        misc->replaceByName(rtl::OUString("UseDocumentSystemFileLocking"), uno::Any(false));
+        Reference<util::XChangesBatch>(misc, UNO_QUERY_THROW)->commitChanges();
+    });
+}
+
+void Office::quit() {
+    Impl& impl = *m_impl;
+    if (impl.desktop.is() && impl.process.isRunning()) {
+        impl.process.arm(std::chrono::seconds(10));
+        try {
+            impl.desktop->terminate();
+        } catch (...) {
+            // terminate() often loses its bridge while the office goes down.
+        }
+        impl.process.disarm();
+    }
+    impl.desktop.clear();
+    impl.context.clear();
+    if (!impl.process.waitForExit(std::chrono::seconds(5))) {
+        impl.process.kill();
+    }
+}
+
+std::unique_ptr<OfficeDocument> Office::open(const QString& path) {
+    auto document = std::make_unique<OfficeDocument::Impl>();
+    document->path = path;
+    const rtl::OUString url = Uno::str(FileUrl::fromPath(path));
+    m_impl->call(QStringLiteral("Opening the document"), Uno::LoadLimit, [&] {
+        const Reference<frame::XComponentLoader> loader(m_impl->desktop, UNO_QUERY_THROW);
+        const beans::PropertyValue values[] = {
+            property("Hidden", uno::Any(true)),
+            property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+            property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
+            property("RepairPackage", uno::Any(false)),
+            property("Silent", uno::Any(true)),
+        };
+        const uno::Sequence<beans::PropertyValue> arguments(values, 5);
+        document->component =
+            loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, arguments);
+        if (!document->component.is()) {
+            throw AppError(QStringLiteral("Opening the document failed: LibreOffice could not "
+                                          "load it"));
+        }
+    });
+    return std::make_unique<OfficeDocument>(*this, std::move(document));
+}

@@ -1,0 +1,296 @@
+#include "office/officedocument.h"
+
+#include "office/fileurl.h"
+#include "office/office.h"
+#include "office/officeimpl.h"
+#include "office/pagecutter.h"
+#include "shell/apperror.h"
+
+#include <QHash>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/style/PageStyleLayout.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+using namespace com::sun::star;
+using com::sun::star::uno::Reference;
+using com::sun::star::uno::UNO_QUERY;
+using com::sun::star::uno::UNO_QUERY_THROW;
+
+OfficeDocument::Impl::Impl() = default;
+OfficeDocument::Impl::~Impl() = default;
+
+namespace {
+Reference<frame::XModel> modelOf(const OfficeDocument::Impl& impl) {
+    Reference<frame::XModel> model(impl.component, UNO_QUERY);
+    if (!model.is() || !Reference<text::XTextDocument>(impl.component, UNO_QUERY).is()) {
+        throw AppError(QStringLiteral("The file is not a text document"));
+    }
+    return model;
+}
+
+Reference<text::XPageCursor> pageCursorOf(const Reference<frame::XModel>& model) {
+    return Reference<text::XPageCursor>(
+        Reference<text::XTextViewCursorSupplier>(model->getCurrentController(), UNO_QUERY_THROW)
+            ->getViewCursor(),
+        UNO_QUERY_THROW);
+}
+
+Reference<beans::XPropertySet> pageStyleOfPage(const Reference<frame::XModel>& model, int page) {
+    const Reference<text::XPageCursor> cursor = pageCursorOf(model);
+    cursor->jumpToPage(static_cast<sal_Int16>(page));
+    rtl::OUString name;
+    Reference<beans::XPropertySet>(cursor, UNO_QUERY_THROW)
+        ->getPropertyValue(rtl::OUString("PageStyleName")) >>= name;
+    const Reference<container::XNameAccess> families =
+        Reference<style::XStyleFamiliesSupplier>(model, UNO_QUERY_THROW)->getStyleFamilies();
+    const Reference<container::XNameAccess> pageStyles(
+        families->getByName(rtl::OUString("PageStyles")), UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(pageStyles->getByName(name), UNO_QUERY_THROW);
+}
+
+int readInt(const Reference<beans::XPropertySet>& set, const char* name) {
+    sal_Int32 value = 0;
+    set->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+beans::PropertyValue property(const char* name, const uno::Any& value) {
+    beans::PropertyValue result;
+    result.Name = rtl::OUString::createFromAscii(name);
+    result.Value = value;
+    return result;
+}
+
+void storeWith(const Reference<frame::XModel>& model, const QString& path, const QString& filter) {
+    const beans::PropertyValue values[] = {
+        property("FilterName", uno::Any(Uno::str(filter))),
+        property("Overwrite", uno::Any(true)),
+    };
+    const uno::Sequence<beans::PropertyValue> arguments(values, 2);
+    Reference<frame::XStorable>(model, UNO_QUERY_THROW)
+        ->storeToURL(Uno::str(FileUrl::fromPath(path)), arguments);
+}
+
+// The filter that writes files of this name's kind, for documents whose own import filter has
+// no export side (Word 6/95 files, say).
+QString exportFilterFor(const QString& path) {
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    static const QHash<QString, QString> filters = {
+        {QStringLiteral("doc"), QStringLiteral("MS Word 97")},
+        {QStringLiteral("dot"), QStringLiteral("MS Word 97 Vorlage")},
+        {QStringLiteral("docx"), QStringLiteral("MS Word 2007 XML")},
+        {QStringLiteral("docm"), QStringLiteral("MS Word 2007 XML VBA")},
+        {QStringLiteral("dotx"), QStringLiteral("MS Word 2007 XML Template")},
+        {QStringLiteral("dotm"), QStringLiteral("MS Word 2007 XML Template")},
+        {QStringLiteral("odt"), QStringLiteral("writer8")},
+        {QStringLiteral("ott"), QStringLiteral("writer8_template")},
+        {QStringLiteral("rtf"), QStringLiteral("Rich Text Format")},
+        {QStringLiteral("fodt"), QStringLiteral("OpenDocument Text Flat XML")},
+        {QStringLiteral("txt"), QStringLiteral("Text")},
+    };
+    return filters.value(suffix);
+}
+
+void store(const Reference<frame::XModel>& model, const QString& path, const QString& filter) {
+    QString filterName = filter;
+    if (filterName.isEmpty()) {
+        for (const beans::PropertyValue& argument : model->getArgs()) {
+            if (argument.Name == "FilterName") {
+                rtl::OUString name;
+                argument.Value >>= name;
+                filterName = Uno::str(name);
+            }
+        }
+    }
+    try {
+        storeWith(model, path, filterName);
+    } catch (const uno::Exception&) {
+        const QString fallback = exportFilterFor(path);
+        if (!filter.isEmpty() || fallback.isEmpty() || fallback == filterName) {
+            throw;
+        }
+        storeWith(model, path, fallback);
+    }
+}
+
+} // namespace
+
+OfficeDocument::OfficeDocument(Office& office, std::unique_ptr<Impl> impl)
+    : m_office(office)
+    , m_impl(std::move(impl)) {}
+
+OfficeDocument::~OfficeDocument() {
+    try {
+        close();
+    } catch (...) {
+        // Closing is best effort here; the office is quit after the document anyway.
+    }
+}
+
+int OfficeDocument::pageCount() {
+    int count = 0;
+    m_office.impl().call(QStringLiteral("Counting the pages"), Uno::LayoutLimit, [&] {
+        const Reference<frame::XModel> model = modelOf(*m_impl);
+        const Reference<text::XPageCursor> cursor = pageCursorOf(model);
+        // Going to the last page lays out the whole document first.
+        cursor->jumpToLastPage();
+        sal_Int32 viewCount = 0;
+        Reference<beans::XPropertySet>(model->getCurrentController(), UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("PageCount")) >>= viewCount;
+        count = std::max<int>(viewCount, cursor->getPage());
+    });
+    return count;
+}
+
+PageSetup OfficeDocument::pageSetup(int page) {
+    PageSetup setup;
+    m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::ShortLimit, [&] {
+        const Reference<beans::XPropertySet> style = pageStyleOfPage(modelOf(*m_impl), page);
+        bool landscape = false;
+        style->getPropertyValue(rtl::OUString("IsLandscape")) >>= landscape;
+        setup.orientation = landscape ? 1 : 0;
+        setup.topMargin = PageUnits::toPoints(readInt(style, "TopMargin"));
+        setup.bottomMargin = PageUnits::toPoints(readInt(style, "BottomMargin"));
+        setup.leftMargin = PageUnits::toPoints(readInt(style, "LeftMargin"));
+        setup.rightMargin = PageUnits::toPoints(readInt(style, "RightMargin"));
+        setup.headerDistance = PageUnits::toPoints(readInt(style, "HeaderBodyDistance"));
+        setup.footerDistance = PageUnits::toPoints(readInt(style, "FooterBodyDistance"));
+        setup.pageWidth = PageUnits::toPoints(readInt(style, "Width"));
+        setup.pageHeight = PageUnits::toPoints(readInt(style, "Height"));
+        style::PageStyleLayout layout = style::PageStyleLayout_ALL;
+        style->getPropertyValue(rtl::OUString("PageStyleLayout")) >>= layout;
+        setup.mirrorMargins = layout == style::PageStyleLayout_MIRRORED;
+    });
+    return setup;
+}
+
+void OfficeDocument::setPageSetup(const PageSetup& setup) {
+    m_office.impl().call(QStringLiteral("Writing the page layout"), Uno::ShortLimit, [&] {
+        const Reference<beans::XPropertySet> style = pageStyleOfPage(modelOf(*m_impl), 1);
+        auto length = [&](const char* name, double points) {
+            style->setPropertyValue(rtl::OUString::createFromAscii(name),
+                                    uno::Any(sal_Int32(PageUnits::toHundredthMm(points))));
+        };
+        style->setPropertyValue(rtl::OUString("IsLandscape"), uno::Any(setup.orientation == 1));
+        length("TopMargin", setup.topMargin);
+        length("BottomMargin", setup.bottomMargin);
+        length("LeftMargin", setup.leftMargin);
+        length("RightMargin", setup.rightMargin);
+        length("HeaderBodyDistance", setup.headerDistance);
+        length("FooterBodyDistance", setup.footerDistance);
+        length("Width", setup.pageWidth);
+        length("Height", setup.pageHeight);
+        style->setPropertyValue(rtl::OUString("PageStyleLayout"),
+                                uno::Any(setup.mirrorMargins ? style::PageStyleLayout_MIRRORED
+                                                             : style::PageStyleLayout_ALL));
+    });
+}
+
+bool OfficeDocument::isReadOnlyProtected() {
+    bool readOnly = false;
+    m_office.impl().call(QStringLiteral("Reading the document protection"), Uno::ShortLimit, [&] {
+        readOnly = Reference<frame::XStorable>(modelOf(*m_impl), UNO_QUERY_THROW)->isReadonly();
+    });
+    return readOnly;
+}
+
+QString OfficeDocument::filterName() {
+    QString filter;
+    m_office.impl().call(QStringLiteral("Reading the document format"), Uno::ShortLimit, [&] {
+        for (const beans::PropertyValue& argument : modelOf(*m_impl)->getArgs()) {
+            if (argument.Name == "FilterName") {
+                rtl::OUString name;
+                argument.Value >>= name;
+                filter = Uno::str(name);
+            }
+        }
+    });
+    return filter;
+}
+
+void OfficeDocument::saveAs(const QString& path, const QString& filter) {
+    m_office.impl().call(QStringLiteral("Saving the document"), Uno::StoreLimit,
+                         [&] { store(modelOf(*m_impl), path, filter); });
+}
+
+void OfficeDocument::savePages(int first, int last, const QString& path) {
+    Impl& state = *m_impl;
+    if (state.needsReload) {
+        // The last undo did not give the document back whole: start again from the file.
+        close();
+        std::unique_ptr<OfficeDocument> fresh = m_office.open(m_impl->path);
+        m_impl->component = fresh->impl().component;
+        fresh->impl().component.clear();
+    }
+    const Reference<frame::XModel> model = modelOf(*m_impl);
+    if (!state.cutter) {
+        m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
+            auto cutter = std::make_unique<PageCutter>(model);
+            cutter->map();
+            // The layout is not needed again: edits from here on do not wait for it.
+            model->lockControllers();
+            state.cutter = std::move(cutter);
+        });
+    }
+    if (first < 1 || last < first || last > state.cutter->pageCount()) {
+        throw AppError(
+            QStringLiteral("Pages %1 to %2 are not in the document").arg(first).arg(last));
+    }
+    const bool reloadEachTime =
+        qEnvironmentVariable("QUILLORY_CUT_MODE") == QLatin1String("reload");
+    m_office.impl().call(QStringLiteral("Cutting out the pages"), Uno::StoreLimit, [&] {
+        const Reference<document::XUndoManager> undo =
+            Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
+        state.cutter->prepare(first);
+        undo->enterUndoContext(rtl::OUString("Quillory piece"));
+        try {
+            state.cutter->cut(first, last);
+        } catch (...) {
+            // The document is read again from its file for the next piece.
+            state.needsReload = true;
+            throw;
+        }
+        undo->leaveUndoContext();
+        store(model, path, QString());
+        if (reloadEachTime) {
+            state.needsReload = true;
+            return;
+        }
+        state.needsReload = true;
+        undo->undo();
+        state.cutter->restorePageStyles();
+        state.needsReload = !state.cutter->intact();
+    });
+}
+
+void OfficeDocument::close() {
+    m_impl->cutter.reset();
+    m_impl->needsReload = false;
+    if (!m_impl->component.is()) {
+        return;
+    }
+    const Reference<lang::XComponent> component = m_impl->component;
+    m_impl->component.clear();
+    if (!m_office.isRunning()) {
+        return;
+    }
+    m_office.impl().call(QStringLiteral("Closing the document"), Uno::ShortLimit, [&] {
+        const Reference<util::XCloseable> closeable(component, UNO_QUERY);
+        if (closeable.is()) {
+            closeable->close(true);
+        } else {
+            component->dispose();
+        }
+    });
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "office/pagesetup.h"
+
+#include <QString>
+
+#include <memory>
+
+class Office;
+
+// One document loaded in an Office. Every operation throws AppError naming the step when the
+// office fails or does not answer in time. The document on disk is never written unless saveAs()
+// names its own path.
+class OfficeDocument {
+public:
+    struct Impl;
+    OfficeDocument(Office& office, std::unique_ptr<Impl> impl);
+    ~OfficeDocument(); // closes the document when it is still open; never throws
+    OfficeDocument(const OfficeDocument&) = delete;
+    OfficeDocument& operator=(const OfficeDocument&) = delete;
+
+    // The number of layout pages (blank pages the layout inserts included), as the view counts.
+    int pageCount();
+
+    // The page layout in force on the given page (1-based).
+    PageSetup pageSetup(int page = 1);
+    // Writes the page layout to the page style in force on the first page.
+    void setPageSetup(const PageSetup& setup);
+
+    // True when the document may only be read (opened read-only or protected against changes).
+    bool isReadOnlyProtected();
+
+    // The import filter the document was loaded with ("MS Word 2007 XML", "writer8", ...).
+    QString filterName();
+
+    // Saves a copy under path in the format the document was loaded with, or with the filter
+    // named; replaces an existing file. The loaded document keeps its own location.
+    void saveAs(const QString& path, const QString& filter = QString());
+
+    // Saves the pages first..last (1-based, layout pages) as a document of their own under
+    // path, in the loaded format: everything outside those pages is removed from the loaded
+    // document, the rest is saved, and the removal is undone, so the loaded document is the
+    // same again afterwards. The pages keep their page styles, headers, footers and styles.
+    void savePages(int first, int last, const QString& path);
+
+    void close();
+
+    Impl& impl() { return *m_impl; }
+
+private:
+    Office& m_office;
+    std::unique_ptr<Impl> m_impl;
+};

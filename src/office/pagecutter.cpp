@@ -1,0 +1,566 @@
+#include "office/pagecutter.h"
+
+#include "office/officeimpl.h"
+#include "shell/apperror.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/LineSpacing.hpp>
+#include <com/sun/star/style/LineSpacingMode.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
+
+using namespace com::sun::star;
+using com::sun::star::uno::Reference;
+using com::sun::star::uno::UNO_QUERY;
+using com::sun::star::uno::UNO_QUERY_THROW;
+
+namespace {
+const QString ElementMark = QStringLiteral("QuilloryCutElement");
+const QString PageMark = QStringLiteral("QuilloryCutPage");
+
+Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object) {
+    return Reference<beans::XPropertySet>(object, UNO_QUERY_THROW);
+}
+
+Reference<text::XTextTable> tableAt(const Reference<text::XTextViewCursor>& cursor) {
+    Reference<text::XTextTable> result;
+    props(cursor)->getPropertyValue(rtl::OUString("TextTable")) >>= result;
+    return result;
+}
+
+// The top-level row of a cell name: "B3" and "B3.1.2" lie in row 3 (index 2).
+int rowOfCellName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]+([0-9]+)"));
+    const auto match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() - 1 : 0;
+}
+} // namespace
+
+PageCutter::PageCutter(const Reference<frame::XModel>& model)
+    : m_model(model) {
+    m_body = Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+}
+
+void PageCutter::map() {
+    const Reference<text::XTextViewCursor> viewCursor =
+        Reference<text::XTextViewCursorSupplier>(m_model->getCurrentController(), UNO_QUERY_THROW)
+            ->getViewCursor();
+    const Reference<text::XPageCursor> pageCursor(viewCursor, UNO_QUERY_THROW);
+    pageCursor->jumpToLastPage();
+    m_pageCount = pageCursor->getPage();
+
+    // The top-level elements of the main text, in order.
+    std::vector<Reference<text::XTextContent>> contents;
+    QHash<QString, int> tableIndex;
+    const Reference<container::XEnumeration> enumeration =
+        Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
+    while (enumeration->hasMoreElements()) {
+        Reference<text::XTextContent> content(enumeration->nextElement(), UNO_QUERY_THROW);
+        Element element;
+        const Reference<lang::XServiceInfo> info(content, UNO_QUERY_THROW);
+        if (info->supportsService(rtl::OUString("com.sun.star.text.TextTable"))) {
+            element.isTable = true;
+            element.tableName =
+                Uno::str(Reference<container::XNamed>(content, UNO_QUERY_THROW)->getName());
+            const Reference<beans::XPropertySet> tableProps = props(content);
+            bool repeat = false;
+            tableProps->getPropertyValue(rtl::OUString("RepeatHeadline")) >>= repeat;
+            sal_Int32 headerRows = 0;
+            if (repeat) {
+                tableProps->getPropertyValue(rtl::OUString("HeaderRowCount")) >>= headerRows;
+            }
+            element.headerRows = headerRows;
+            tableIndex.insert(element.tableName, static_cast<int>(m_elements.size()));
+        }
+        m_elements.push_back(element);
+        contents.push_back(content);
+    }
+    m_tableCount = static_cast<int>(tableIndex.size());
+
+    auto pageOf = [&](const Reference<text::XTextRange>& range) {
+        viewCursor->gotoRange(range, false);
+        return static_cast<int>(pageCursor->getPage());
+    };
+    struct Rows {
+        std::vector<rtl::OUString> firstCells; // the first cell of every top-level row
+        std::vector<int> startPages;           // 0 until read
+        rtl::OUString lastCell;
+    };
+    QHash<int, Rows> rowCache;
+    auto rowsOf = [&](int element) -> Rows& {
+        auto found = rowCache.find(element);
+        if (found != rowCache.end()) {
+            return *found;
+        }
+        Rows rows;
+        const Reference<text::XTextTable> textTable(contents[element], UNO_QUERY_THROW);
+        const uno::Sequence<rtl::OUString> names = textTable->getCellNames();
+        for (const rtl::OUString& cellName : names) {
+            const int row = rowOfCellName(Uno::str(cellName));
+            if (row >= static_cast<int>(rows.firstCells.size())) {
+                rows.firstCells.resize(row + 1);
+            }
+            if (rows.firstCells[row].isEmpty()) {
+                rows.firstCells[row] = cellName;
+            }
+            rows.lastCell = cellName;
+        }
+        // A row without a name of its own (all of it merged into the rows above) starts where
+        // the row before it does.
+        for (size_t r = 1; r < rows.firstCells.size(); ++r) {
+            if (rows.firstCells[r].isEmpty()) {
+                rows.firstCells[r] = rows.firstCells[r - 1];
+            }
+        }
+        if (rows.firstCells.empty() && names.hasElements()) {
+            rows.firstCells.push_back(names[0]);
+        }
+        rows.startPages.assign(rows.firstCells.size(), 0);
+        return *rowCache.insert(element, rows);
+    };
+    auto cellText = [&](int element, const rtl::OUString& cellName) {
+        const Reference<text::XTextTable> textTable(contents[element], UNO_QUERY_THROW);
+        return Reference<text::XText>(textTable->getCellByName(cellName), UNO_QUERY_THROW);
+    };
+    auto rowStartPage = [&](int element, int row) {
+        Rows& rows = rowsOf(element);
+        if (rows.startPages[row] == 0) {
+            rows.startPages[row] = pageOf(cellText(element, rows.firstCells[row])->getStart());
+        }
+        return rows.startPages[row];
+    };
+    // Which top-level table holds each nested table, read from the cells when first needed.
+    QHash<QString, int> nestedOwner;
+    bool nestedRead = false;
+    auto outerTableOf = [&](const QString& nestedName) {
+        if (!nestedRead) {
+            nestedRead = true;
+            std::function<void(const Reference<text::XTextTable>&, int)> collect =
+                [&](const Reference<text::XTextTable>& textTable, int owner) {
+                    for (const rtl::OUString& cellName : textTable->getCellNames()) {
+                        const Reference<container::XEnumerationAccess> cell(
+                            textTable->getCellByName(cellName), UNO_QUERY_THROW);
+                        const Reference<container::XEnumeration> parts = cell->createEnumeration();
+                        while (parts->hasMoreElements()) {
+                            const Reference<text::XTextTable> inner(parts->nextElement(),
+                                                                    UNO_QUERY);
+                            if (inner.is()) {
+                                nestedOwner.insert(
+                                    Uno::str(Reference<container::XNamed>(inner, UNO_QUERY_THROW)
+                                                 ->getName()),
+                                    owner);
+                                collect(inner, owner);
+                            }
+                        }
+                    }
+                };
+            for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
+                if (m_elements[i].isTable) {
+                    collect(Reference<text::XTextTable>(contents[i], UNO_QUERY_THROW), i);
+                }
+            }
+        }
+        const int owner = nestedOwner.value(nestedName, -1);
+        if (owner < 0) {
+            throw AppError(QStringLiteral("The table \"%1\" could not be placed").arg(nestedName));
+        }
+        return owner;
+    };
+
+    // Paragraph starts, for finding the paragraph that holds a position.
+    std::vector<int> paragraphs;
+    for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
+        if (!m_elements[i].isTable) {
+            paragraphs.push_back(i);
+        }
+    }
+    const Reference<text::XTextRangeCompare> compare(m_body, UNO_QUERY_THROW);
+    const Reference<lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
+    QSet<int> marked;
+    auto markElement = [&](int index) {
+        if (index < 0 || index >= static_cast<int>(m_elements.size()) ||
+            m_elements[index].isTable || marked.contains(index)) {
+            return;
+        }
+        marked.insert(index);
+        const Reference<text::XTextContent> mark(
+            factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), UNO_QUERY_THROW);
+        const QString name = ElementMark + QString::number(index);
+        Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
+        const Reference<text::XTextRange> anchor = contents[index]->getAnchor();
+        m_body->insertTextContent(anchor->getStart(), mark, false);
+        m_bookmarks.append(name);
+    };
+
+    m_pageStarts.assign(m_pageCount, PageStart{});
+    for (int page = 1; page <= m_pageCount; ++page) {
+        PageStart& start = m_pageStarts[page - 1];
+        pageCursor->jumpToPage(static_cast<sal_Int16>(page));
+        pageCursor->jumpToStartOfPage();
+        rtl::OUString pageStyle;
+        props(viewCursor)->getPropertyValue(rtl::OUString("PageStyleName")) >>= pageStyle;
+        start.pageStyle = Uno::str(pageStyle);
+        if (page == 1) {
+            if (!contents.empty()) {
+                sal_Int16 offset = 0;
+                if ((props(contents[0])->getPropertyValue(rtl::OUString("PageNumberOffset")) >>=
+                     offset) &&
+                    offset > 0) {
+                    start.pageNumber = offset;
+                }
+            }
+            continue;
+        }
+        const Reference<text::XTextTable> table = tableAt(viewCursor);
+        if (table.is()) {
+            const QString name =
+                Uno::str(Reference<container::XNamed>(table, UNO_QUERY_THROW)->getName());
+            int element = tableIndex.value(name, -1);
+            if (element < 0) {
+                // A nested table: the top-level table around it runs over the top of the page.
+                element = outerTableOf(name);
+            }
+            const int rowCount = static_cast<int>(rowsOf(element).firstCells.size());
+            int low = 0;
+            int high = rowCount - 1;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (rowStartPage(element, middle) <= page) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            start.element = element;
+            // A row that began on the previous page and breaks over to this one goes with this
+            // page as a whole.
+            start.row = low;
+            start.kind = start.row == 0 ? PageStart::Kind::Element : PageStart::Kind::InTable;
+        } else {
+            // The last paragraph that starts at or before the top of the page.
+            const Reference<text::XTextRange> position = viewCursor->getStart();
+            int low = 0;
+            int high = static_cast<int>(paragraphs.size()) - 1;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                const auto paragraphStart = contents[paragraphs[middle]]->getAnchor()->getStart();
+                if (compare->compareRegionStarts(paragraphStart, position) >= 0) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            start.element = paragraphs.empty() ? 0 : paragraphs[low];
+            const auto paragraphStart = contents[start.element]->getAnchor()->getStart();
+            if (compare->compareRegionStarts(paragraphStart, position) == 0) {
+                start.kind = PageStart::Kind::Element;
+                // A table right before it ends on the previous page: the page begins here.
+            } else {
+                start.kind = PageStart::Kind::InParagraph;
+                const Reference<text::XTextContent> mark(
+                    factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
+                    UNO_QUERY_THROW);
+                const QString name = PageMark + QString::number(page);
+                Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
+                m_body->insertTextContent(position, mark, false);
+                m_bookmarks.append(name);
+            }
+        }
+        if (qEnvironmentVariableIsSet("QUILLORY_DEBUG")) {
+            qDebug("DBG page %d kind %d element %d row %d style %s", page, int(start.kind),
+                   start.element, start.row, qPrintable(start.pageStyle));
+        }
+        // The number this page shows and whether it opens a run of its page style, so that a
+        // piece starting here shows the same number and the same header.
+        start.pageNumber = m_pageStarts[page - 2].pageNumber + 1;
+        start.opensPageStyle = start.pageStyle != m_pageStarts[page - 2].pageStyle;
+        if (start.kind == PageStart::Kind::Element) {
+            const Reference<beans::XPropertySet> element = props(contents[start.element]);
+            rtl::OUString styleBreak;
+            element->getPropertyValue(rtl::OUString("PageDescName")) >>= styleBreak;
+            if (!styleBreak.isEmpty()) {
+                start.opensPageStyle = true;
+                sal_Int16 offset = 0;
+                if ((element->getPropertyValue(rtl::OUString("PageNumberOffset")) >>= offset) &&
+                    offset > 0) {
+                    start.pageNumber = offset;
+                }
+            }
+        }
+        markElement(start.element - 1);
+        markElement(start.element);
+        markElement(start.element + 1);
+    }
+}
+
+Reference<text::XTextContent> PageCutter::table(int element) const {
+    const Reference<container::XNameAccess> tables =
+        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
+    return Reference<text::XTextContent>(tables->getByName(Uno::str(m_elements[element].tableName)),
+                                         UNO_QUERY_THROW);
+}
+
+Reference<text::XTextRange> PageCutter::elementStart(int element) const {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    return Reference<text::XTextContent>(
+               marks->getByName(Uno::str(ElementMark + QString::number(element))), UNO_QUERY_THROW)
+        ->getAnchor()
+        ->getStart();
+}
+
+void PageCutter::disposeTables(int from, int to) {
+    for (int i = std::max(from, 0); i < std::min(to, static_cast<int>(m_elements.size())); ++i) {
+        if (m_elements[i].isTable) {
+            table(i)->dispose();
+        }
+    }
+}
+
+void PageCutter::removeAfter(const PageStart& start) {
+    const int k = start.element;
+    const int count = static_cast<int>(m_elements.size());
+    if (start.kind == PageStart::Kind::InTable) {
+        const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
+        const Reference<table::XTableRows> tableRows = rows->getRows();
+        const sal_Int32 total = tableRows->getCount();
+        // One row at a time from the end: removing a block across merged cells stops the office.
+        for (sal_Int32 row = total - 1; row >= start.row; --row) {
+            tableRows->removeByIndex(row, 1);
+        }
+        disposeTables(k + 1, count);
+        if (k + 1 < count && !m_elements[k + 1].isTable) {
+            const Reference<text::XTextCursor> cursor =
+                m_body->createTextCursorByRange(elementStart(k + 1));
+            cursor->gotoEnd(true);
+            cursor->setString(rtl::OUString());
+        }
+        shrinkLastParagraph();
+        return;
+    }
+    if (start.kind == PageStart::Kind::InParagraph) {
+        disposeTables(k + 1, count);
+        const Reference<container::XNameAccess> marks =
+            Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+        const QString name = PageMark + QString::number(&start - m_pageStarts.data() + 1);
+        const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(
+            Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
+                ->getAnchor()
+                ->getStart());
+        cursor->gotoEnd(true);
+        cursor->setString(rtl::OUString());
+        return;
+    }
+    // The page begins with element k: it and everything after it go, and so does the paragraph
+    // mark that closed the previous page, so that no empty paragraph spills onto a page of its
+    // own.
+    disposeTables(k, count);
+    int paragraph = k;
+    while (paragraph < count && m_elements[paragraph].isTable) {
+        ++paragraph;
+    }
+    if (paragraph >= count) {
+        shrinkLastParagraph();
+        return;
+    }
+    const Reference<text::XTextCursor> cursor =
+        m_body->createTextCursorByRange(elementStart(paragraph));
+    const bool joinPrevious = k > 0 && !m_elements[k - 1].isTable;
+    if (joinPrevious) {
+        cursor->goLeft(1, false);
+    }
+    cursor->gotoEnd(true);
+    cursor->setString(rtl::OUString());
+    if (!joinPrevious) {
+        shrinkLastParagraph();
+    }
+}
+
+void PageCutter::removeBefore(const PageStart& start) {
+    const int k = start.element;
+    if (start.kind == PageStart::Kind::InTable) {
+        const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
+        const int keep = std::min(m_elements[k].headerRows, start.row);
+        const Reference<table::XTableRows> tableRows = rows->getRows();
+        for (int row = keep; row < start.row; ++row) {
+            tableRows->removeByIndex(keep, 1);
+        }
+    }
+    disposeTables(0, k);
+    if (m_elements[k].isTable) {
+        if (k == 0) {
+            return;
+        }
+        // Paragraphs before the table: all but one go with a cursor, the last by itself.
+        int previous = k - 1;
+        const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+        cursor->gotoStart(false);
+        cursor->gotoRange(elementStart(previous), true);
+        Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+        cursor->setString(rtl::OUString());
+        // The one paragraph left before the table cannot be taken out (disposing it stops the
+        // office); it is made as small as it can be instead.
+        shrinkParagraph(cursor);
+        return;
+    }
+    Reference<text::XTextRange> position;
+    if (start.kind == PageStart::Kind::InParagraph) {
+        const Reference<container::XNameAccess> marks =
+            Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+        const QString name = PageMark + QString::number(&start - m_pageStarts.data() + 1);
+        position = Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
+                       ->getAnchor()
+                       ->getStart();
+    } else {
+        position = elementStart(k);
+    }
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+    cursor->gotoStart(false);
+    cursor->gotoRange(position, true);
+    cursor->setString(rtl::OUString());
+}
+
+void PageCutter::shrinkLastParagraph() {
+    // The main text always ends with a paragraph; after a table that closed its page it is kept
+    // as small as it can be, so that it does not open a page of its own.
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+    cursor->gotoEnd(false);
+    shrinkParagraph(cursor);
+}
+
+void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
+    const Reference<beans::XPropertySet> paragraph = props(cursor);
+    const float tiny = 1.0f;
+    paragraph->setPropertyValue(rtl::OUString("CharHeight"), uno::Any(tiny));
+    paragraph->setPropertyValue(rtl::OUString("CharHeightAsian"), uno::Any(tiny));
+    paragraph->setPropertyValue(rtl::OUString("CharHeightComplex"), uno::Any(tiny));
+    paragraph->setPropertyValue(rtl::OUString("ParaTopMargin"), uno::Any(sal_Int32(0)));
+    paragraph->setPropertyValue(rtl::OUString("ParaBottomMargin"), uno::Any(sal_Int32(0)));
+    style::LineSpacing spacing;
+    spacing.Mode = style::LineSpacingMode::FIX;
+    spacing.Height = 2;
+    paragraph->setPropertyValue(rtl::OUString("ParaLineSpacing"), uno::Any(spacing));
+}
+
+void PageCutter::setFirstPage(const PageStart& start) {
+    const Reference<container::XEnumeration> enumeration =
+        Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
+    const Reference<beans::XPropertySet> first(enumeration->nextElement(), UNO_QUERY_THROW);
+    if (!start.pageStyle.isEmpty()) {
+        first->setPropertyValue(rtl::OUString("PageDescName"), uno::Any(Uno::str(start.pageStyle)));
+    }
+    first->setPropertyValue(rtl::OUString("PageNumberOffset"),
+                            uno::Any(static_cast<sal_Int16>(start.pageNumber)));
+}
+
+void PageCutter::prepare(int first) {
+    if (first <= 1) {
+        return;
+    }
+    const PageStart& start = m_pageStarts[first - 1];
+    if (start.opensPageStyle || start.pageStyle.isEmpty()) {
+        return;
+    }
+    // Done outside the undo context: a change of a page style's header sharing empties the undo
+    // stack, so it is made before the cut and taken back after the undo.
+    // The piece begins inside a run of its page style: its first page shows the header of the
+    // following pages, not the first-page header.
+    const Reference<container::XNameAccess> pageStyles(
+        Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(rtl::OUString("PageStyles")),
+        UNO_QUERY_THROW);
+    const Reference<beans::XPropertySet> style(pageStyles->getByName(Uno::str(start.pageStyle)),
+                                               UNO_QUERY_THROW);
+    bool shared = true;
+    style->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
+    if (!shared) {
+        style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(true));
+        m_sharedFirstStyles.append(start.pageStyle);
+    }
+}
+
+void PageCutter::restorePageStyles() {
+    if (m_sharedFirstStyles.isEmpty()) {
+        return;
+    }
+    const Reference<container::XNameAccess> pageStyles(
+        Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(rtl::OUString("PageStyles")),
+        UNO_QUERY_THROW);
+    for (const QString& name : std::as_const(m_sharedFirstStyles)) {
+        const Reference<beans::XPropertySet> style(pageStyles->getByName(Uno::str(name)),
+                                                   UNO_QUERY_THROW);
+        bool shared = false;
+        style->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
+        if (shared) {
+            style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(false));
+        }
+    }
+    m_sharedFirstStyles.clear();
+}
+
+void PageCutter::removeOwnBookmarks() {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    const uno::Sequence<rtl::OUString> names = marks->getElementNames();
+    for (const rtl::OUString& name : names) {
+        const QString text = Uno::str(name);
+        if (text.startsWith(ElementMark) || text.startsWith(PageMark)) {
+            Reference<lang::XComponent>(marks->getByName(name), UNO_QUERY_THROW)->dispose();
+        }
+    }
+}
+
+void PageCutter::cut(int first, int last) {
+    if (last < m_pageCount) {
+        removeAfter(m_pageStarts[last]);
+    }
+    if (first > 1) {
+        removeBefore(m_pageStarts[first - 1]);
+        setFirstPage(m_pageStarts[first - 1]);
+    }
+    removeOwnBookmarks();
+}
+
+bool PageCutter::intact() {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    const uno::Sequence<rtl::OUString> names = marks->getElementNames();
+    QSet<QString> present;
+    for (const rtl::OUString& name : names) {
+        present.insert(Uno::str(name));
+    }
+    for (const QString& name : m_bookmarks) {
+        if (!present.contains(name)) {
+            return false;
+        }
+    }
+    const Reference<container::XIndexAccess> tables(
+        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables(),
+        UNO_QUERY_THROW);
+    return tables->getCount() >= m_tableCount;
+}

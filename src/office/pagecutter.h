@@ -1,0 +1,83 @@
+#pragma once
+
+// Cuts page ranges out of a loaded Writer document, for the office library's own sources only.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+
+#include <vector>
+
+// Where a layout page begins in the document's main text, in terms that survive an undo: the
+// index of the top-level element (paragraph or table) holding the first character of the page,
+// and, inside it, a bookmark (a paragraph) or a row (a table).
+struct PageStart {
+    enum class Kind {
+        Element,     // the page begins with the whole element
+        InParagraph, // the page begins inside the paragraph, at the bookmark
+        InTable,     // the page begins with row `row` of the table
+    };
+    Kind kind = Kind::Element;
+    int element = 0;
+    int row = 0;
+    QString pageStyle;          // the page style in force at the top of the page
+    int pageNumber = 1;         // the number the page shows
+    bool opensPageStyle = true; // the page is the first of a run of its page style
+};
+
+// The page map of one document (computed once from its layout) and the removal of everything
+// outside a page range. The document is changed by cut(); the caller undoes it.
+class PageCutter {
+public:
+    explicit PageCutter(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
+
+    int pageCount() const { return m_pageCount; }
+
+    // Reads the layout: the page count and where every page begins. Marks the places inside
+    // paragraphs with bookmarks of the program's own (removed again from every saved piece).
+    void map();
+
+    // Readies the page styles for a piece starting at page first; call before the undo context
+    // of cut(), and restorePageStyles() after its undo.
+    void prepare(int first);
+    void restorePageStyles();
+
+    // Removes everything before page first and after page last, and the program's bookmarks.
+    void cut(int first, int last);
+
+    // True when the document still holds what map() found (after an undo).
+    bool intact();
+
+private:
+    struct Element {
+        bool isTable = false;
+        QString tableName;  // tables only
+        int headerRows = 0; // tables only: rows repeated at the top of every page
+    };
+
+    com::sun::star::uno::Reference<com::sun::star::text::XTextContent> table(int element) const;
+    com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
+    elementStart(int element) const;
+    void removeBefore(const PageStart& start);
+    void removeAfter(const PageStart& start);
+    void disposeTables(int from, int to); // top-level tables with from <= index < to
+    void removeOwnBookmarks();
+    void shrinkLastParagraph();
+    void shrinkParagraph(
+        const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
+    void setFirstPage(const PageStart& start);
+
+    com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
+    com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
+    int m_pageCount = 0;
+    std::vector<Element> m_elements;
+    std::vector<PageStart> m_pageStarts; // index p - 1 for page p
+    QStringList m_bookmarks;
+    int m_tableCount = 0;
+    QStringList m_sharedFirstStyles; // page styles whose first-page header a cut switched off
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Writes small flat ODF text documents for the engine's tests: every page is spelled out with
+// hard page breaks, so page counts are known without trusting any layout guess.
+class FodtWriter {
+public:
+    // A page of ordinary text; it begins on a new page (except the very first).
+    FodtWriter& page(const QString& text) {
+        m_body += paragraph(m_body.isEmpty() ? QStringLiteral("P") : QStringLiteral("Break"), text);
+        return *this;
+    }
+    // A page in landscape; the page after it returns to portrait through page().
+    FodtWriter& landscapePage(const QString& text) {
+        m_body += paragraph(QStringLiteral("Landscape"), text);
+        m_afterLandscape = true;
+        return *this;
+    }
+    // A table of rows "label 1".."label n" right after the current text.
+    FodtWriter& table(const QString& label, int rows) {
+        m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column "
+                                 "table:number-columns-repeated=\"2\"/>")
+                      .arg(++m_tables);
+        for (int r = 1; r <= rows; ++r) {
+            m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
+                                     "</table:table-cell><table:table-cell><text:p>cell</text:p>"
+                                     "</table:table-cell></table:table-row>")
+                          .arg(label)
+                          .arg(r);
+        }
+        m_body += QStringLiteral("</table:table>");
+        return *this;
+    }
+    // A Basic macro bound to the document's load event that writes markerPath.
+    FodtWriter& autoRunMacro(const QString& markerPath) {
+        m_markerPath = markerPath;
+        return *this;
+    }
+
+    bool write(const QString& path) const {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return false;
+        }
+        file.write(document().toUtf8());
+        return true;
+    }
+
+private:
+    QString paragraph(const QString& style, const QString& text) {
+        QString styleName = style;
+        if (m_afterLandscape && style == QLatin1String("Break")) {
+            styleName = QStringLiteral("Portrait");
+            m_afterLandscape = false;
+        }
+        return QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>")
+            .arg(styleName, text.toHtmlEscaped());
+    }
+
+    QString document() const {
+        QString scripts;
+        QString events;
+        if (!m_markerPath.isEmpty()) {
+            scripts = QStringLiteral(
+                          "<office:scripts><office:script script:language=\"ooo:Basic\">"
+                          "<ooo:libraries><ooo:library-embedded ooo:name=\"Standard\">"
+                          "<ooo:module ooo:name=\"Module1\"><ooo:source-code>Sub Main\n"
+                          "Open \"%1\" For Output As #1\nPrint #1, \"macro ran\"\nClose #1\n"
+                          "End Sub\n</ooo:source-code></ooo:module></ooo:library-embedded>"
+                          "</ooo:libraries></office:script>"
+                          "<office:event-listeners><script:event-listener "
+                          "script:language=\"ooo:script\" script:event-name=\"dom:load\" "
+                          "xlink:href=\"vnd.sun.star.script:Standard.Module1.Main?language=Basic"
+                          "&amp;location=document\"/></office:event-listeners></office:scripts>")
+                          .arg(m_markerPath.toHtmlEscaped());
+        }
+        return QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<office:document "
+                   "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                   "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                   "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                   "xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\" "
+                   "xmlns:ooo=\"http://openoffice.org/2004/office\" "
+                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "xmlns:dom=\"http://www.w3.org/2001/xml-events\" office:version=\"1.2\" "
+                   "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                   "%1"
+                   "<office:automatic-styles>"
+                   "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
+                   "<style:style style:name=\"Break\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "<style:style style:name=\"Landscape\" style:family=\"paragraph\" "
+                   "style:master-page-name=\"Wide\"/>"
+                   "<style:style style:name=\"Portrait\" style:family=\"paragraph\" "
+                   "style:master-page-name=\"Standard\"/>"
+                   "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                   "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" "
+                   "fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\" "
+                   "style:print-orientation=\"portrait\"/><style:header-style/>"
+                   "<style:footer-style/></style:page-layout>"
+                   "<style:page-layout style:name=\"pm2\"><style:page-layout-properties "
+                   "fo:page-width=\"29.7cm\" fo:page-height=\"21cm\" fo:margin-top=\"2cm\" "
+                   "fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\" "
+                   "style:print-orientation=\"landscape\"/><style:header-style/>"
+                   "<style:footer-style/></style:page-layout>"
+                   "</office:automatic-styles>"
+                   "<office:master-styles>"
+                   "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
+                   "<style:header><text:p>HEADERMARK</text:p></style:header>"
+                   "<style:footer><text:p>FOOTERMARK</text:p></style:footer></style:master-page>"
+                   "<style:master-page style:name=\"Wide\" style:page-layout-name=\"pm2\">"
+                   "<style:header><text:p>WIDEHEADER</text:p></style:header>"
+                   "</style:master-page>"
+                   "</office:master-styles>"
+                   "<office:body><office:text>%2</office:text></office:body></office:document>\n")
+            .arg(scripts, m_body);
+    }
+
+    QString m_body;
+    QString m_markerPath;
+    int m_tables = 0;
+    bool m_afterLandscape = false;
+};
