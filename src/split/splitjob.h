@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Dialogs;
+
+// The command line's whole job: which documents to split, how, and where the pieces go.
+struct SplitJobOptions {
+    int pagesPerPiece = 1;
+    QString outFolder;                      // empty: beside each source
+    QString extension = QStringLiteral("do*"); // pattern for folders named on the command line
+    QStringList paths;                      // documents and folders, in the order given
+};
+
+// Outcome of reading the command line.
+struct SplitJobArguments {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::UsageError;
+    SplitJobOptions options;
+    QString error; // for UsageError
+};
+
+// Reads the arguments (without the program name). Checks the page count (a whole number of at
+// least 1) and that the output folder exists; never creates anything.
+SplitJobArguments ParseSplitJobArguments(const QStringList& arguments);
+
+QString SplitJobUsage(const QString& programName);
+
+// Where a job's results and messages go.
+struct SplitJobReporter {
+    std::function<void(const QString& piecePath)> pieceSaved;
+    std::function<void(const QString& text)> message;  // too-short notes and failures
+    std::function<void(const QString& document, int index, int count, int startPage)> progress;
+};
+
+// Splits every document of the job in turn; a document that fails is reported and the next one
+// goes on. Folders are walked like the folder scan with the job's extension pattern. Returns the
+// exit status: 0 when every document gave pieces, 1 when any gave none.
+int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
+                const SplitJobReporter& reporter);

@@ -1,0 +1,145 @@
+// The command line splitting real documents with a real LibreOffice.
+#include "../support/testdocuments.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class CliSplitTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void splitsIntoOutFolder();
+    void splitsBesideSourceAndWalksFolders();
+    void badDocumentIsReportedAndNextOneSplits();
+    void tooShortDocumentGivesNoPieces();
+
+private:
+    struct Run {
+        int status = -1;
+        QStringList out;
+        QString err;
+    };
+    Run split(const QStringList& arguments);
+    QString makeDocx(const QString& folder, const QString& name, int pages);
+    static QStringList sofficeProcesses();
+
+    QTemporaryDir m_work;
+    QString m_profile;
+    QString m_threePages; // a 3-page .docx made once
+};
+
+void CliSplitTest::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    m_profile = m_work.filePath(QStringLiteral("convert-profile"));
+    m_threePages = makeDocx(m_work.filePath(QStringLiteral("fixtures")), QStringLiteral("three"), 3);
+    QVERIFY(!m_threePages.isEmpty());
+}
+
+QString CliSplitTest::makeDocx(const QString& folder, const QString& name, int pages)
+{
+    QDir().mkpath(folder);
+    const QString fodt = QDir(m_work.path()).filePath(name + QStringLiteral(".fodt"));
+    if (!TestDocuments::writeFile(fodt, TestDocuments::flatOdt(pages).toUtf8())) {
+        return {};
+    }
+    return TestDocuments::convert(fodt, QStringLiteral("docx"), folder, m_profile);
+}
+
+QStringList CliSplitTest::sofficeProcesses()
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("soffice")});
+    pgrep.waitForFinished();
+    return QString::fromLocal8Bit(pgrep.readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                        Qt::SkipEmptyParts);
+}
+
+CliSplitTest::Run CliSplitTest::split(const QStringList& arguments)
+{
+    Run run;
+    QProcess process;
+    process.start(qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/quillory-split"),
+                  arguments);
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput())
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+void CliSplitTest::splitsIntoOutFolder()
+{
+    const QString out = m_work.filePath(QStringLiteral("out-1"));
+    QVERIFY(QDir().mkpath(out));
+    const QStringList before = sofficeProcesses();
+
+    const Run run = split({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out,
+                           m_threePages});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList expected = {QDir(out).filePath(QStringLiteral("three (Page 1-2).docx")),
+                                  QDir(out).filePath(QStringLiteral("three (Page 3).docx"))};
+    QCOMPARE(run.out, expected);
+    for (const QString& piece : expected) {
+        QVERIFY2(QFileInfo::exists(piece), qPrintable(piece));
+    }
+    // Nothing but the pieces is left in the output folder, and no office keeps running.
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(sofficeProcesses(), before);
+}
+
+void CliSplitTest::splitsBesideSourceAndWalksFolders()
+{
+    const QString tree = m_work.filePath(QStringLiteral("tree"));
+    QVERIFY(QDir().mkpath(tree + QStringLiteral("/sub")));
+    QVERIFY(QFile::copy(m_threePages, tree + QStringLiteral("/a.docx")));
+    QVERIFY(QFile::copy(m_threePages, tree + QStringLiteral("/sub/b.docx")));
+    QVERIFY(TestDocuments::writeFile(tree + QStringLiteral("/notes.txt"), "not a document"));
+
+    const Run run = split({QStringLiteral("--pages"), QStringLiteral("3"), tree});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out, (QStringList{tree + QStringLiteral("/a (Page 1-3).docx"),
+                                   tree + QStringLiteral("/sub/b (Page 1-3).docx")}));
+    QVERIFY(QFileInfo::exists(tree + QStringLiteral("/sub/b (Page 1-3).docx")));
+}
+
+void CliSplitTest::badDocumentIsReportedAndNextOneSplits()
+{
+    const QString folder = m_work.filePath(QStringLiteral("bad"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString broken = folder + QStringLiteral("/broken.docx");
+    QVERIFY(TestDocuments::writeFile(broken, QByteArray("PK\x03\x04") + QByteArray(" this is no document")));
+    const QString good = folder + QStringLiteral("/good.docx");
+    QVERIFY(QFile::copy(m_threePages, good));
+
+    const Run run = split({QStringLiteral("-n"), QStringLiteral("3"), broken, good});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("broken.docx")), qPrintable(run.err));
+    QCOMPARE(run.out, QStringList{folder + QStringLiteral("/good (Page 1-3).docx")});
+    // Neither document leaves a temporary file behind.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+void CliSplitTest::tooShortDocumentGivesNoPieces()
+{
+    const QString out = m_work.filePath(QStringLiteral("out-short"));
+    QVERIFY(QDir().mkpath(out));
+    const Run run = split({QStringLiteral("-n"), QStringLiteral("5"), QStringLiteral("-o"), out,
+                           m_threePages});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "You want to split by 5 pages, but document 'three.docx' contains only 3 page(s).")),
+             qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(CliSplitTest)
+#include "tst_cli_split.moc"
