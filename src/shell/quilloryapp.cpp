@@ -2,6 +2,8 @@
 
 #include "extras/help.h"
 #include "filelist/folderwalk.h"
+#include "split/splitdocument.h"
+#include "split/wordchecks.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@ QuilloryApp::QuilloryApp(Dialogs& dialogs)
     , m_samples(m_form, dialogs, [&dialogs](const QString& folder, const QString& pattern) {
         return FolderWalk(dialogs).ListFolderFiles(folder, pattern);
     })
+    , m_splitRun(m_form, dialogs, SplitDocument, [&dialogs] { return CheckWordOpen(dialogs); })
 {
     connectHandlers();
 }
@@ -35,6 +38,7 @@ void QuilloryApp::connectHandlers()
     // start-up sequence calls into them.
     m_startup.hooks().recordSampleFiles = [this] { m_samples.RecordSampleFiles(); };
     m_startup.hooks().restoreOptions = [this](ErrorTrap& trap) { m_options.RestoreOptions(trap); };
+    m_startup.hooks().checkWordInstalled = [this] { return CheckWordInstalled(m_dialogs); };
 }
 
 bool QuilloryApp::start()

@@ -4,6 +4,7 @@
 #include "filelist/filelistcontroller.h"
 #include "options/optionscontroller.h"
 #include "shell/form1.h"
+#include "split/splitruncontroller.h"
 #include "shell/skinframework.h"
 #include "shell/startup.h"
 
@@ -34,4 +35,5 @@ private:
     FileListController m_fileList;
     OptionsController m_options;
     SamplesController m_samples;
+    SplitRunController m_splitRun;
 };
