@@ -92,7 +92,9 @@ void CliSplitTest::splitsIntoOutFolder()
     }
     // Nothing but the pieces is left in the output folder, and no office keeps running.
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    QCOMPARE(sofficeProcesses(), before);
+    for (const QString& process : sofficeProcesses()) {
+        QVERIFY2(before.contains(process), qPrintable("an office outlived the run: " + process));
+    }
 }
 
 void CliSplitTest::splitsBesideSourceAndWalksFolders()
