@@ -84,6 +84,18 @@ QMap<QString, int> pageCounts(const QStringList& documents, const QString& pdfFo
 }
 } // namespace
 
+namespace {
+// Every message the run showed, so that a failure names what went wrong.
+QStringList messageTexts(const ScriptedDialogs& dialogs)
+{
+    QStringList texts;
+    for (const ScriptedDialogs::Message& message : dialogs.messages) {
+        texts.append(message.text);
+    }
+    return texts;
+}
+} // namespace
+
 class SplitRunEndToEndTest : public QObject {
     Q_OBJECT
 
@@ -124,14 +136,14 @@ void SplitRunEndToEndTest::samplesSplitEveryTwoPages() {
     form.Text1->setText(output.path() + QLatin1Char('/'));
     dialogs.messages.clear();
     QTest::mouseClick(form.PushButton7, Qt::LeftButton);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.at(0).text, QStringLiteral("Done."));
+    QVERIFY2(messageTexts(dialogs) == QStringList{QStringLiteral("Done.")},
+             qPrintable(messageTexts(dialogs).join(QStringLiteral("\n---\n"))));
 
     form.Option6->setChecked(true);
     dialogs.messages.clear();
     QTest::mouseClick(form.PushButton7, Qt::LeftButton);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.at(0).text, QStringLiteral("Done."));
+    QVERIFY2(messageTexts(dialogs) == QStringList{QStringLiteral("Done.")},
+             qPrintable(messageTexts(dialogs).join(QStringLiteral("\n---\n"))));
 
     // Every expected piece, in both places, with its number of pages.
     QMap<QString, int> expected;
