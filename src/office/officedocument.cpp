@@ -240,6 +240,10 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             cutter->map();
             // The layout is not needed again: edits from here on do not wait for it.
             model->lockControllers();
+            // Only the cuts are ever undone, never the marks the map has set.
+            Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
+                ->getUndoManager()
+                ->clear();
             state.cutter = std::move(cutter);
         });
     }
@@ -268,7 +272,10 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             return;
         }
         state.needsReload = true;
-        undo->undo();
+        // An empty context (a piece that is the whole document) leaves nothing to undo.
+        if (undo->isUndoPossible()) {
+            undo->undo();
+        }
         state.cutter->restorePageStyles();
         state.needsReload = !state.cutter->intact();
     });

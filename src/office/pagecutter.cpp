@@ -4,6 +4,7 @@
 #include "shell/apperror.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -242,15 +243,17 @@ void PageCutter::map() {
                 // A nested table: the top-level table around it runs over the top of the page.
                 element = outerTableOf(name);
             }
+            // The first row that starts on this page or later; when every row starts earlier,
+            // the page begins inside the last row.
             const int rowCount = static_cast<int>(rowsOf(element).firstCells.size());
             int low = 0;
-            int high = rowCount - 1;
+            int high = std::max(rowCount - 1, 0);
             while (low < high) {
-                const int middle = (low + high + 1) / 2;
-                if (rowStartPage(element, middle) <= page) {
-                    low = middle;
+                const int middle = (low + high) / 2;
+                if (rowStartPage(element, middle) >= page) {
+                    high = middle;
                 } else {
-                    high = middle - 1;
+                    low = middle + 1;
                 }
             }
             start.element = element;
@@ -352,12 +355,10 @@ void PageCutter::removeAfter(const PageStart& start) {
         }
         disposeTables(k + 1, count);
         if (k + 1 < count && !m_elements[k + 1].isTable) {
-            const Reference<text::XTextCursor> cursor =
-                m_body->createTextCursorByRange(elementStart(k + 1));
-            cursor->gotoEnd(true);
-            cursor->setString(rtl::OUString());
+            emptyFrom(m_body->createTextCursorByRange(elementStart(k + 1)));
+        } else {
+            shrinkLastParagraph();
         }
-        shrinkLastParagraph();
         return;
     }
     if (start.kind == PageStart::Kind::InParagraph) {
@@ -387,15 +388,25 @@ void PageCutter::removeAfter(const PageStart& start) {
     }
     const Reference<text::XTextCursor> cursor =
         m_body->createTextCursorByRange(elementStart(paragraph));
-    const bool joinPrevious = k > 0 && !m_elements[k - 1].isTable;
-    if (joinPrevious) {
+    if (k > 0 && !m_elements[k - 1].isTable) {
         cursor->goLeft(1, false);
+        cursor->gotoEnd(true);
+        cursor->setString(rtl::OUString());
+    } else {
+        emptyFrom(cursor);
     }
+}
+
+void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
+    // After a table the text must go on with one paragraph: the one that followed the table is
+    // kept with its own attributes (its section end, its page style), emptied, and everything
+    // after it goes. Deleting from its start to the end would leave the attributes of the last
+    // paragraph of the document instead.
+    Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+    cursor->setString(rtl::OUString());
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
-    if (!joinPrevious) {
-        shrinkLastParagraph();
-    }
+    shrinkParagraph(cursor);
 }
 
 void PageCutter::removeBefore(const PageStart& start) {
@@ -452,6 +463,11 @@ void PageCutter::shrinkLastParagraph() {
 
 void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
     const Reference<beans::XPropertySet> paragraph = props(cursor);
+    // An emptied paragraph that opened the next page must not open one any more.
+    const Reference<beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
+    state->setPropertyToDefault(rtl::OUString("BreakType"));
+    // Resetting the page style to its default does not take; an empty name does.
+    paragraph->setPropertyValue(rtl::OUString("PageDescName"), uno::Any(rtl::OUString()));
     const float tiny = 1.0f;
     paragraph->setPropertyValue(rtl::OUString("CharHeight"), uno::Any(tiny));
     paragraph->setPropertyValue(rtl::OUString("CharHeightAsian"), uno::Any(tiny));

@@ -68,6 +68,7 @@ private:
     void disposeTables(int from, int to); // top-level tables with from <= index < to
     void removeOwnBookmarks();
     void shrinkLastParagraph();
+    void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void setFirstPage(const PageStart& start);
