@@ -6,6 +6,7 @@
 #include "office/pagecutter.h"
 #include "shell/apperror.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -256,6 +257,9 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
     m_office.impl().call(QStringLiteral("Cutting out the pages"), Uno::StoreLimit, [&] {
         const Reference<document::XUndoManager> undo =
             Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
+        QElapsedTimer timer;
+        timer.start();
+        const bool debug = qEnvironmentVariableIsSet("QUILLORY_DEBUG");
         state.cutter->prepare(first);
         undo->enterUndoContext(rtl::OUString("Quillory piece"));
         try {
@@ -266,7 +270,9 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             throw;
         }
         undo->leaveUndoContext();
+        const qint64 cutTime = timer.restart();
         store(model, path, QString());
+        const qint64 storeTime = timer.restart();
         if (reloadEachTime) {
             state.needsReload = true;
             return;
@@ -275,9 +281,14 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
         // An empty context (a piece that is the whole document) leaves nothing to undo.
         if (undo->isUndoPossible()) {
             undo->undo();
+            // What the undo keeps for a redo is a copy of the whole cut: let it go.
+            undo->clearRedo();
         }
         state.cutter->restorePageStyles();
         state.needsReload = !state.cutter->intact();
+        if (debug) {
+            qDebug("DBG cut %lld store %lld undo %lld reload %d", cutTime, storeTime, timer.elapsed(), int(state.needsReload));
+        }
     });
 }
 

@@ -321,8 +321,13 @@ void PageCutter::map() {
 Reference<text::XTextContent> PageCutter::table(int element) const {
     const Reference<container::XNameAccess> tables =
         Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
-    return Reference<text::XTextContent>(tables->getByName(Uno::str(m_elements[element].tableName)),
-                                         UNO_QUERY_THROW);
+    const rtl::OUString name = Uno::str(m_elements[element].tableName);
+    if (!tables->hasByName(name)) {
+        QStringList present;
+        for (const rtl::OUString& n : tables->getElementNames()) present << Uno::str(n);
+        throw AppError(QStringLiteral("DBG table %1 missing; present: %2").arg(Uno::str(name), present.join(",")));
+    }
+    return Reference<text::XTextContent>(tables->getByName(name), UNO_QUERY_THROW);
 }
 
 Reference<text::XTextRange> PageCutter::elementStart(int element) const {
@@ -575,8 +580,16 @@ bool PageCutter::intact() {
             return false;
         }
     }
-    const Reference<container::XIndexAccess> tables(
-        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables(),
-        UNO_QUERY_THROW);
-    return tables->getCount() >= m_tableCount;
+    const Reference<container::XNameAccess> tables =
+        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
+    QSet<QString> tableNames;
+    for (const rtl::OUString& name : tables->getElementNames()) {
+        tableNames.insert(Uno::str(name));
+    }
+    for (const Element& element : m_elements) {
+        if (element.isTable && !tableNames.contains(element.tableName)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -109,9 +109,7 @@ public:
                                        .arg(outputPath));
                 }
             });
-            runStep(Step::CutPiece, m_name, [&] {
-                m_document->savePages(piece.firstPage, piece.lastPage, m_workingCopyPath);
-            });
+            runStep(Step::CutPiece, m_name, [&] { savePiece(piece, pageCount); });
             runStep(Step::SavePiece, m_name, [&] { movePiece(m_workingCopyPath, outputPath); });
             m_feedback.pieceSaved(outputPath);
         }
@@ -120,6 +118,29 @@ public:
     }
 
 private:
+    // Cuts one piece out. When the office fails on it (it can stop on an odd table), a fresh
+    // office reads the document again and the piece is tried once more.
+    void savePiece(const PiecePlan& piece, int pageCount)
+    {
+        try {
+            m_document->savePages(piece.firstPage, piece.lastPage, m_workingCopyPath);
+            return;
+        } catch (const AppError&) {
+            if (m_retried) {
+                throw;
+            }
+        }
+        m_retried = true;
+        quitOffice();
+        m_office = std::make_unique<Office>();
+        m_office->start();
+        m_document = m_office->open(m_sourcePath);
+        if (m_document->pageCount() != pageCount) {
+            throw AppError(QStringLiteral("The document lays out differently when read again"));
+        }
+        m_document->savePages(piece.firstPage, piece.lastPage, m_workingCopyPath);
+    }
+
     void makeTemporaryFiles() {
         const QString folder = m_feedback.saveFolder(m_sourcePath);
         // Names already taken by files of the user's are left alone: another free name is used.
@@ -162,6 +183,7 @@ private:
     QString m_templateCopyPath;
     std::unique_ptr<Office> m_office;
     std::unique_ptr<OfficeDocument> m_document;
+    bool m_retried = false;
 };
 
 } // namespace
