@@ -40,6 +40,7 @@ using com::sun::star::uno::UNO_QUERY_THROW;
 namespace {
 const QString ElementMark = QStringLiteral("QuilloryCutElement");
 const QString PageMark = QStringLiteral("QuilloryCutPage");
+const QString TableMark = QStringLiteral("QuilloryCutTable");
 
 Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object) {
     return Reference<beans::XPropertySet>(object, UNO_QUERY_THROW);
@@ -215,6 +216,31 @@ void PageCutter::map() {
         m_bookmarks.append(name);
     };
 
+    // Tables are found again by marks in their cells: an undone removal can give a table a new
+    // name. Each table is marked in its first and last cell, and in the rows around every cut.
+    auto markCell = [&](int element, const rtl::OUString& cellName, const QString& tag) {
+        if (cellName.isEmpty()) {
+            return;
+        }
+        const QString name = TableMark + QString::number(element) + tag;
+        if (m_tableMarks[element].contains(name)) {
+            return;
+        }
+        const Reference<text::XText> text = cellText(element, cellName);
+        const Reference<text::XTextContent> mark(
+            factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), UNO_QUERY_THROW);
+        Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
+        text->insertTextContent(text->getStart(), mark, false);
+        m_bookmarks.append(name);
+        m_tableMarks[element].append(name);
+    };
+    for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
+        if (m_elements[i].isTable && !rowsOf(i).firstCells.empty()) {
+            markCell(i, rowsOf(i).firstCells.front(), QStringLiteral("first"));
+            markCell(i, rowsOf(i).lastCell, QStringLiteral("last"));
+        }
+    }
+
     m_pageStarts.assign(m_pageCount, PageStart{});
     for (int page = 1; page <= m_pageCount; ++page) {
         PageStart& start = m_pageStarts[page - 1];
@@ -315,19 +341,34 @@ void PageCutter::map() {
         markElement(start.element - 1);
         markElement(start.element);
         markElement(start.element + 1);
+        if (start.kind == PageStart::Kind::InTable) {
+            const Rows& rows = rowsOf(start.element);
+            markCell(start.element, rows.firstCells[start.row],
+                     QStringLiteral("row%1").arg(start.row));
+            markCell(start.element, rows.firstCells[start.row - 1],
+                     QStringLiteral("row%1").arg(start.row - 1));
+        }
     }
 }
 
 Reference<text::XTextContent> PageCutter::table(int element) const {
-    const Reference<container::XNameAccess> tables =
-        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
-    const rtl::OUString name = Uno::str(m_elements[element].tableName);
-    if (!tables->hasByName(name)) {
-        QStringList present;
-        for (const rtl::OUString& n : tables->getElementNames()) present << Uno::str(n);
-        throw AppError(QStringLiteral("DBG table %1 missing; present: %2").arg(Uno::str(name), present.join(",")));
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    for (const QString& name : m_tableMarks.value(element)) {
+        if (!marks->hasByName(Uno::str(name))) {
+            continue;
+        }
+        const Reference<text::XTextRange> anchor =
+            Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
+                ->getAnchor();
+        Reference<text::XTextContent> found;
+        props(anchor->getText()->createTextCursorByRange(anchor->getStart()))
+            ->getPropertyValue(rtl::OUString("TextTable")) >>= found;
+        if (found.is()) {
+            return found;
+        }
     }
-    return Reference<text::XTextContent>(tables->getByName(name), UNO_QUERY_THROW);
+    return {};
 }
 
 Reference<text::XTextRange> PageCutter::elementStart(int element) const {
@@ -342,7 +383,11 @@ Reference<text::XTextRange> PageCutter::elementStart(int element) const {
 void PageCutter::disposeTables(int from, int to) {
     for (int i = std::max(from, 0); i < std::min(to, static_cast<int>(m_elements.size())); ++i) {
         if (m_elements[i].isTable) {
-            table(i)->dispose();
+            // A table an earlier cut has taken out already is not there any more.
+            const Reference<text::XTextContent> found = table(i);
+            if (found.is()) {
+                found->dispose();
+            }
         }
     }
 }
@@ -350,13 +395,19 @@ void PageCutter::disposeTables(int from, int to) {
 void PageCutter::removeAfter(const PageStart& start) {
     const int k = start.element;
     const int count = static_cast<int>(m_elements.size());
+    const int back = m_cut.back;
+    m_cut.back = start.kind == PageStart::Kind::Element ? k - 1 : k;
     if (start.kind == PageStart::Kind::InTable) {
         const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
         const Reference<table::XTableRows> tableRows = rows->getRows();
         const sal_Int32 total = tableRows->getCount();
+        const int first = start.row - m_cut.rowsRemoved.value(k, 0);
         // One row at a time from the end: removing a block across merged cells stops the office.
-        for (sal_Int32 row = total - 1; row >= start.row; --row) {
+        for (sal_Int32 row = total - 1; row >= first; --row) {
             tableRows->removeByIndex(row, 1);
+        }
+        if (back <= k) {
+            return; // what followed the table went with an earlier cut
         }
         disposeTables(k + 1, count);
         if (k + 1 < count && !m_elements[k + 1].isTable) {
@@ -387,7 +438,7 @@ void PageCutter::removeAfter(const PageStart& start) {
     while (paragraph < count && m_elements[paragraph].isTable) {
         ++paragraph;
     }
-    if (paragraph >= count) {
+    if (paragraph >= count || paragraph > back) {
         shrinkLastParagraph();
         return;
     }
@@ -416,17 +467,22 @@ void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
 
 void PageCutter::removeBefore(const PageStart& start) {
     const int k = start.element;
+    const int front = m_cut.front;
+    m_cut.front = k;
     if (start.kind == PageStart::Kind::InTable) {
         const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
         const int keep = std::min(m_elements[k].headerRows, start.row);
+        // Rows an earlier cut took from the front of this table no longer count.
+        const int removed = m_cut.rowsRemoved.value(k, 0);
         const Reference<table::XTableRows> tableRows = rows->getRows();
-        for (int row = keep; row < start.row; ++row) {
+        for (int row = keep + removed; row < start.row; ++row) {
             tableRows->removeByIndex(keep, 1);
         }
+        m_cut.rowsRemoved[k] = std::max(removed, start.row - keep);
     }
-    disposeTables(0, k);
+    disposeTables(front, k);
     if (m_elements[k].isTable) {
-        if (k == 0) {
+        if (k == 0 || front >= k) {
             return;
         }
         // Paragraphs before the table: all but one go with a cursor, the last by itself.
@@ -550,13 +606,48 @@ void PageCutter::removeOwnBookmarks() {
     const uno::Sequence<rtl::OUString> names = marks->getElementNames();
     for (const rtl::OUString& name : names) {
         const QString text = Uno::str(name);
-        if (text.startsWith(ElementMark) || text.startsWith(PageMark)) {
+        if (text.startsWith(ElementMark) || text.startsWith(PageMark) ||
+            text.startsWith(TableMark)) {
             Reference<lang::XComponent>(marks->getByName(name), UNO_QUERY_THROW)->dispose();
         }
     }
 }
 
+void PageCutter::removeAfterPage(int last) {
+    if (last < m_pageCount) {
+        removeAfter(m_pageStarts[last]);
+    }
+}
+
+void PageCutter::removeBeforePage(int first) {
+    if (first > 1) {
+        removeBefore(m_pageStarts[first - 1]);
+        setFirstPage(m_pageStarts[first - 1]);
+    }
+}
+
+bool PageCutter::needsStyleChange(int first) {
+    if (first <= 1 || m_pageStarts[first - 1].opensPageStyle ||
+        m_pageStarts[first - 1].pageStyle.isEmpty()) {
+        return false;
+    }
+    const QString& name = m_pageStarts[first - 1].pageStyle;
+    if (!m_firstShared.contains(name)) {
+        const Reference<container::XNameAccess> pageStyles(
+            Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
+                ->getStyleFamilies()
+                ->getByName(rtl::OUString("PageStyles")),
+            UNO_QUERY_THROW);
+        bool shared = true;
+        Reference<beans::XPropertySet>(pageStyles->getByName(Uno::str(name)), UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
+        m_firstShared.insert(name, shared);
+    }
+    return !m_firstShared.value(name);
+}
+
 void PageCutter::cut(int first, int last) {
+    m_cut = CutState{};
     if (last < m_pageCount) {
         removeAfter(m_pageStarts[last]);
     }
@@ -577,17 +668,6 @@ bool PageCutter::intact() {
     }
     for (const QString& name : m_bookmarks) {
         if (!present.contains(name)) {
-            return false;
-        }
-    }
-    const Reference<container::XNameAccess> tables =
-        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
-    QSet<QString> tableNames;
-    for (const rtl::OUString& name : tables->getElementNames()) {
-        tableNames.insert(Uno::str(name));
-    }
-    for (const Element& element : m_elements) {
-        if (element.isTable && !tableNames.contains(element.tableName)) {
             return false;
         }
     }

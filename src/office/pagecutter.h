@@ -50,6 +50,26 @@ public:
     // Removes everything before page first and after page last, and the program's bookmarks.
     void cut(int first, int last);
 
+    // The two halves of cut(), for cutting a range in steps: everything after page last, and
+    // everything before page first (the first page then takes that page's style and number).
+    void removeAfterPage(int last);
+    void removeBeforePage(int first);
+    void removeOwnBookmarks();
+
+    // How far the document is cut down at the moment; saved before a cut and put back after
+    // its undo, when cuts are nested.
+    struct CutState {
+        int front = 0;               // the first top-level element not removed from the front
+        int back = 1 << 30;          // the last top-level element not removed from the back
+        QHash<int, int> rowsRemoved; // table element: body rows removed from its front
+    };
+    CutState cutState() const { return m_cut; }
+    void setCutState(const CutState& state) { m_cut = state; }
+
+    // True when a piece starting at page first needs prepare(): it begins inside a run of a
+    // page style that may have a first-page header of its own.
+    bool needsStyleChange(int first);
+
     // True when the document still holds what map() found (after an undo).
     bool intact();
 
@@ -66,7 +86,6 @@ private:
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
-    void removeOwnBookmarks();
     void shrinkLastParagraph();
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
@@ -80,5 +99,8 @@ private:
     std::vector<PageStart> m_pageStarts; // index p - 1 for page p
     QStringList m_bookmarks;
     int m_tableCount = 0;
-    QStringList m_sharedFirstStyles; // page styles whose first-page header a cut switched off
+    CutState m_cut;
+    QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
+    QHash<QString, bool> m_firstShared;   // page style: first page shares the header
+    QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
 };

@@ -40,6 +40,9 @@ void runStep(int line, const QString& documentName, const std::function<void()>&
     try {
         step();
     } catch (const AppError& error) {
+        if (error.hasLine()) {
+            throw; // a step inside this one has named itself already
+        }
         throw AppError(QStringLiteral("%1 (document '%2')").arg(error.description(), documentName),
                        error.number() != 0 ? error.number() : AutomationError, line);
     } catch (const std::exception& error) {
@@ -99,34 +102,21 @@ public:
             });
             return;
         }
-        for (const PiecePlan& piece : PlanPieces(m_name, pageCount, pagesPerPiece)) {
-            runStep(Step::PieceStarted, m_name, [&] { m_feedback.pieceStarted(piece.firstPage); });
-            QString outputPath;
-            runStep(Step::PiecePath, m_name, [&] {
-                outputPath = Paths::JoinPath(m_feedback.saveFolder(m_sourcePath), piece.fileName);
-                if (QFile::encodeName(outputPath) == QFile::encodeName(m_sourcePath)) {
-                    throw AppError(QStringLiteral("The piece \"%1\" would replace its source")
-                                       .arg(outputPath));
-                }
-            });
-            runStep(Step::CutPiece, m_name, [&] { savePiece(piece, pageCount); });
-            runStep(Step::SavePiece, m_name, [&] { movePiece(m_workingCopyPath, outputPath); });
-            m_feedback.pieceSaved(outputPath);
-        }
+        m_pieces = PlanPieces(m_name, pageCount, pagesPerPiece);
+        runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
         m_document->close();
         runStep(Step::QuitOffice, m_name, [&] { quitOffice(); });
     }
 
 private:
-    // Cuts one piece out. When the office fails on it (it can stop on an odd table), a fresh
-    // office reads the document again and the piece is tried once more.
-    void savePiece(const PiecePlan& piece, int pageCount)
-    {
+    // Cuts the pieces out, in order. When the office fails on one (it can stop on an odd
+    // table), a fresh office reads the document again and the rest is tried once more.
+    void savePieces(int pageCount) {
         try {
-            m_document->savePages(piece.firstPage, piece.lastPage, m_workingCopyPath);
+            savePiecesFrom(m_nextPiece);
             return;
-        } catch (const AppError&) {
-            if (m_retried) {
+        } catch (const AppError& error) {
+            if (error.hasLine() || m_retried) {
                 throw;
             }
         }
@@ -138,7 +128,33 @@ private:
         if (m_document->pageCount() != pageCount) {
             throw AppError(QStringLiteral("The document lays out differently when read again"));
         }
-        m_document->savePages(piece.firstPage, piece.lastPage, m_workingCopyPath);
+        savePiecesFrom(m_nextPiece);
+    }
+
+    void savePiecesFrom(int first) {
+        QList<QPair<int, int>> ranges;
+        for (int i = first; i < m_pieces.size(); ++i) {
+            ranges.append({m_pieces[i].firstPage, m_pieces[i].lastPage});
+        }
+        QString outputPath;
+        const auto pathFor = [&](int index) {
+            const PiecePlan& piece = m_pieces[first + index];
+            runStep(Step::PieceStarted, m_name, [&] { m_feedback.pieceStarted(piece.firstPage); });
+            runStep(Step::PiecePath, m_name, [&] {
+                outputPath = Paths::JoinPath(m_feedback.saveFolder(m_sourcePath), piece.fileName);
+                if (QFile::encodeName(outputPath) == QFile::encodeName(m_sourcePath)) {
+                    throw AppError(QStringLiteral("The piece \"%1\" would replace its source")
+                                       .arg(outputPath));
+                }
+            });
+            return m_workingCopyPath;
+        };
+        const auto saved = [&](int index) {
+            runStep(Step::SavePiece, m_name, [&] { movePiece(m_workingCopyPath, outputPath); });
+            m_nextPiece = first + index + 1;
+            m_feedback.pieceSaved(outputPath);
+        };
+        m_document->savePieces(ranges, pathFor, saved);
     }
 
     void makeTemporaryFiles() {
@@ -183,6 +199,8 @@ private:
     QString m_templateCopyPath;
     std::unique_ptr<Office> m_office;
     std::unique_ptr<OfficeDocument> m_document;
+    QList<PiecePlan> m_pieces;
+    int m_nextPiece = 0;
     bool m_retried = false;
 };
 

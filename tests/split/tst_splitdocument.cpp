@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 class RecordingFeedback : public SplitFeedback {
 public:
@@ -46,8 +48,10 @@ QByteArray digest(const QString& path) {
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// The offices of this program that are running now (their command lines carry its marker).
+// The offices this test process has started that are running now (their pipe names carry the
+// program's marker and this process's id).
 int ownOffices() {
+    const QString marker = OfficeProcess::commandLineMarker() + QString::number(getpid()) + "-";
     int count = 0;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/" + entry + "/comm");
@@ -56,8 +60,7 @@ int ownOffices() {
         }
         QFile cmdline("/proc/" + entry + "/cmdline");
         if (cmdline.open(QIODevice::ReadOnly) &&
-            QString::fromUtf8(cmdline.readAll().replace('\0', ' '))
-                .contains(OfficeProcess::commandLineMarker())) {
+            QString::fromUtf8(cmdline.readAll().replace('\0', ' ')).contains(marker)) {
             ++count;
         }
     }
