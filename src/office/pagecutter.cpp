@@ -23,6 +23,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
@@ -71,7 +72,31 @@ void PageCutter::map() {
             ->getViewCursor();
     const Reference<text::XPageCursor> pageCursor(viewCursor, UNO_QUERY_THROW);
     pageCursor->jumpToLastPage();
-    m_pageCount = pageCursor->getPage();
+    sal_Int32 viewCount = 0;
+    props(m_model->getCurrentController())->getPropertyValue(rtl::OUString("PageCount")) >>=
+        viewCount;
+    m_pageCount = std::max<int>(viewCount, pageCursor->getPage());
+
+    // Cuts are real removals, never tracked changes; protected sections would refuse them.
+    props(m_model)->setPropertyValue(rtl::OUString("RecordChanges"), uno::Any(false));
+    const Reference<container::XIndexAccess> sections(
+        Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections(),
+        UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sections->getCount(); ++i) {
+        Reference<beans::XPropertySet> section;
+        try {
+            section.set(sections->getByIndex(i), UNO_QUERY_THROW);
+        } catch (const uno::Exception&) {
+            continue;
+        }
+        bool isProtected = false;
+        section->getPropertyValue(rtl::OUString("IsProtected")) >>= isProtected;
+        if (isProtected) {
+            m_protectedSections.append(
+                Uno::str(Reference<container::XNamed>(section, UNO_QUERY_THROW)->getName()));
+            section->setPropertyValue(rtl::OUString("IsProtected"), uno::Any(false));
+        }
+    }
 
     // The top-level elements of the main text, in order.
     std::vector<Reference<text::XTextContent>> contents;
@@ -212,8 +237,12 @@ void PageCutter::map() {
         const QString name = ElementMark + QString::number(index);
         Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
         const Reference<text::XTextRange> anchor = contents[index]->getAnchor();
-        m_body->insertTextContent(anchor->getStart(), mark, false);
-        m_bookmarks.append(name);
+        try {
+            m_body->insertTextContent(anchor->getStart(), mark, false);
+            m_bookmarks.append(name);
+        } catch (const uno::Exception&) {
+            // Some places take no mark (inside a field, say); cuts there fall back.
+        }
     };
 
     // Tables are found again by marks in their cells: an undone removal can give a table a new
@@ -230,8 +259,12 @@ void PageCutter::map() {
         const Reference<text::XTextContent> mark(
             factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), UNO_QUERY_THROW);
         Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-        text->insertTextContent(text->getStart(), mark, false);
-        m_bookmarks.append(name);
+        try {
+            text->insertTextContent(text->getStart(), mark, false);
+            m_bookmarks.append(name);
+        } catch (const uno::Exception&) {
+            return;
+        }
         m_tableMarks[element].append(name);
     };
     for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
@@ -290,31 +323,54 @@ void PageCutter::map() {
         } else {
             // The last paragraph that starts at or before the top of the page.
             const Reference<text::XTextRange> position = viewCursor->getStart();
-            int low = 0;
-            int high = static_cast<int>(paragraphs.size()) - 1;
-            while (low < high) {
-                const int middle = (low + high + 1) / 2;
-                const auto paragraphStart = contents[paragraphs[middle]]->getAnchor()->getStart();
-                if (compare->compareRegionStarts(paragraphStart, position) >= 0) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
+            // A position the main text cannot compare (the top of the page lies in a frame or
+            // a control, say) gives -2.
+            auto compareStarts = [&](const Reference<text::XTextRange>& a) {
+                try {
+                    return static_cast<int>(compare->compareRegionStarts(a, position));
+                } catch (const uno::Exception&) {
+                    return -2;
                 }
-            }
-            start.element = paragraphs.empty() ? 0 : paragraphs[low];
-            const auto paragraphStart = contents[start.element]->getAnchor()->getStart();
-            if (compare->compareRegionStarts(paragraphStart, position) == 0) {
+            };
+            if (paragraphs.empty() ||
+                compareStarts(contents[paragraphs.front()]->getAnchor()->getStart()) == -2) {
                 start.kind = PageStart::Kind::Element;
-                // A table right before it ends on the previous page: the page begins here.
+                start.element = std::min(m_pageStarts[page - 2].element + 1,
+                                         static_cast<int>(m_elements.size()) - 1);
             } else {
-                start.kind = PageStart::Kind::InParagraph;
-                const Reference<text::XTextContent> mark(
-                    factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
-                    UNO_QUERY_THROW);
-                const QString name = PageMark + QString::number(page);
-                Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-                m_body->insertTextContent(position, mark, false);
-                m_bookmarks.append(name);
+                int low = 0;
+                int high = static_cast<int>(paragraphs.size()) - 1;
+                while (low < high) {
+                    const int middle = (low + high + 1) / 2;
+                    const auto paragraphStart =
+                        contents[paragraphs[middle]]->getAnchor()->getStart();
+                    if (compareStarts(paragraphStart) >= 0) {
+                        low = middle;
+                    } else {
+                        high = middle - 1;
+                    }
+                }
+                start.element = paragraphs.empty() ? 0 : paragraphs[low];
+                const auto paragraphStart = contents[start.element]->getAnchor()->getStart();
+                const int placed = compareStarts(paragraphStart);
+                if (placed == 0 || placed == -2) {
+                    start.kind = PageStart::Kind::Element;
+                    // A table right before it ends on the previous page: the page begins here.
+                } else {
+                    start.kind = PageStart::Kind::InParagraph;
+                    const Reference<text::XTextContent> mark(
+                        factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
+                        UNO_QUERY_THROW);
+                    const QString name = PageMark + QString::number(page);
+                    Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
+                    try {
+                        m_body->insertTextContent(position, mark, false);
+                        m_bookmarks.append(name);
+                    } catch (const uno::Exception&) {
+                        // No mark here: the page is cut at the start of its paragraph instead.
+                        start.kind = PageStart::Kind::Element;
+                    }
+                }
             }
         }
         if (qEnvironmentVariableIsSet("QUILLORY_DEBUG")) {
@@ -371,11 +427,27 @@ Reference<text::XTextContent> PageCutter::table(int element) const {
     return {};
 }
 
+Reference<text::XTextRange> PageCutter::pageMark(const PageStart& start) const {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    const rtl::OUString name =
+        Uno::str(PageMark + QString::number(&start - m_pageStarts.data() + 1));
+    if (!marks->hasByName(name)) {
+        return {};
+    }
+    return Reference<text::XTextContent>(marks->getByName(name), UNO_QUERY_THROW)
+        ->getAnchor()
+        ->getStart();
+}
+
 Reference<text::XTextRange> PageCutter::elementStart(int element) const {
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
-    return Reference<text::XTextContent>(
-               marks->getByName(Uno::str(ElementMark + QString::number(element))), UNO_QUERY_THROW)
+    const rtl::OUString name = Uno::str(ElementMark + QString::number(element));
+    if (!marks->hasByName(name)) {
+        return {};
+    }
+    return Reference<text::XTextContent>(marks->getByName(name), UNO_QUERY_THROW)
         ->getAnchor()
         ->getStart();
 }
@@ -411,7 +483,12 @@ void PageCutter::removeAfter(const PageStart& start) {
         }
         disposeTables(k + 1, count);
         if (k + 1 < count && !m_elements[k + 1].isTable) {
-            emptyFrom(m_body->createTextCursorByRange(elementStart(k + 1)));
+            const Reference<text::XTextRange> next = elementStart(k + 1);
+            if (next.is()) {
+                emptyFrom(m_body->createTextCursorByRange(next));
+            } else {
+                shrinkLastParagraph();
+            }
         } else {
             shrinkLastParagraph();
         }
@@ -419,13 +496,11 @@ void PageCutter::removeAfter(const PageStart& start) {
     }
     if (start.kind == PageStart::Kind::InParagraph) {
         disposeTables(k + 1, count);
-        const Reference<container::XNameAccess> marks =
-            Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
-        const QString name = PageMark + QString::number(&start - m_pageStarts.data() + 1);
-        const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(
-            Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
-                ->getAnchor()
-                ->getStart());
+        const Reference<text::XTextRange> position = pageMark(start);
+        if (!position.is()) {
+            return;
+        }
+        const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(position);
         cursor->gotoEnd(true);
         cursor->setString(rtl::OUString());
         return;
@@ -442,8 +517,12 @@ void PageCutter::removeAfter(const PageStart& start) {
         shrinkLastParagraph();
         return;
     }
-    const Reference<text::XTextCursor> cursor =
-        m_body->createTextCursorByRange(elementStart(paragraph));
+    const Reference<text::XTextRange> paragraphStart = elementStart(paragraph);
+    if (!paragraphStart.is()) {
+        shrinkLastParagraph(); // an earlier cut took it already
+        return;
+    }
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(paragraphStart);
     if (k > 0 && !m_elements[k - 1].isTable) {
         cursor->goLeft(1, false);
         cursor->gotoEnd(true);
@@ -489,7 +568,11 @@ void PageCutter::removeBefore(const PageStart& start) {
         int previous = k - 1;
         const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
         cursor->gotoStart(false);
-        cursor->gotoRange(elementStart(previous), true);
+        const Reference<text::XTextRange> previousStart = elementStart(previous);
+        if (!previousStart.is()) {
+            return;
+        }
+        cursor->gotoRange(previousStart, true);
         Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
         cursor->setString(rtl::OUString());
         // The one paragraph left before the table cannot be taken out (disposing it stops the
@@ -499,14 +582,18 @@ void PageCutter::removeBefore(const PageStart& start) {
     }
     Reference<text::XTextRange> position;
     if (start.kind == PageStart::Kind::InParagraph) {
-        const Reference<container::XNameAccess> marks =
-            Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
-        const QString name = PageMark + QString::number(&start - m_pageStarts.data() + 1);
-        position = Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
-                       ->getAnchor()
-                       ->getStart();
+        position = pageMark(start);
     } else {
         position = elementStart(k);
+    }
+    if (!position.is()) {
+        // The page holds nothing of its own (a blank page the layout put in): the piece is
+        // left empty.
+        const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+        cursor->gotoStart(false);
+        cursor->gotoEnd(true);
+        cursor->setString(rtl::OUString());
+        return;
     }
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoStart(false);
@@ -601,6 +688,21 @@ void PageCutter::restorePageStyles() {
 }
 
 void PageCutter::removeOwnBookmarks() {
+    if (!m_protectedSections.isEmpty()) {
+        const Reference<container::XNameAccess> sections =
+            Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections();
+        for (const QString& name : std::as_const(m_protectedSections)) {
+            try {
+                if (sections->hasByName(Uno::str(name))) {
+                    Reference<beans::XPropertySet>(sections->getByName(Uno::str(name)),
+                                                   UNO_QUERY_THROW)
+                        ->setPropertyValue(rtl::OUString("IsProtected"), uno::Any(true));
+                }
+            } catch (const uno::Exception&) {
+                // A section the cut has emptied may not answer any more.
+            }
+        }
+    }
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     const uno::Sequence<rtl::OUString> names = marks->getElementNames();

@@ -54,6 +54,7 @@ public:
     // everything before page first (the first page then takes that page's style and number).
     void removeAfterPage(int last);
     void removeBeforePage(int first);
+    // Takes the program's marks out and protects again the sections the source protected.
     void removeOwnBookmarks();
 
     // How far the document is cut down at the moment; saved before a cut and put back after
@@ -82,7 +83,9 @@ private:
 
     com::sun::star::uno::Reference<com::sun::star::text::XTextContent> table(int element) const;
     com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
-    elementStart(int element) const;
+    elementStart(int element) const; // null when an earlier cut took it
+    com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
+    pageMark(const PageStart& start) const;
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
@@ -100,6 +103,7 @@ private:
     QStringList m_bookmarks;
     int m_tableCount = 0;
     CutState m_cut;
+    QStringList m_protectedSections; // unprotected for cutting, protected again in pieces
     QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
     QHash<QString, bool> m_firstShared;   // page style: first page shares the header
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
