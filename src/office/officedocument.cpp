@@ -6,7 +6,6 @@
 #include "office/pagecutter.h"
 #include "shell/apperror.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -257,9 +256,6 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
     m_office.impl().call(QStringLiteral("Cutting out the pages"), Uno::StoreLimit, [&] {
         const Reference<document::XUndoManager> undo =
             Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
-        QElapsedTimer timer;
-        timer.start();
-        const bool debug = qEnvironmentVariableIsSet("QUILLORY_DEBUG");
         state.cutter->prepare(first);
         undo->enterUndoContext(rtl::OUString("Quillory piece"));
         try {
@@ -270,9 +266,7 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             throw;
         }
         undo->leaveUndoContext();
-        const qint64 cutTime = timer.restart();
         store(model, path, QString());
-        const qint64 storeTime = timer.restart();
         if (reloadEachTime) {
             state.needsReload = true;
             return;
@@ -286,10 +280,6 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
         }
         state.cutter->restorePageStyles();
         state.needsReload = !state.cutter->intact();
-        if (debug) {
-            qDebug("DBG cut %lld store %lld undo %lld reload %d", cutTime, storeTime,
-                   timer.elapsed(), int(state.needsReload));
-        }
     });
 }
 

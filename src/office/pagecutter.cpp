@@ -373,10 +373,6 @@ void PageCutter::map() {
                 }
             }
         }
-        if (qEnvironmentVariableIsSet("QUILLORY_DEBUG")) {
-            qDebug("DBG page %d kind %d element %d row %d style %s", page, int(start.kind),
-                   start.element, start.row, qPrintable(start.pageStyle));
-        }
         // The number this page shows and whether it opens a run of its page style, so that a
         // piece starting here shows the same number and the same header.
         start.pageNumber = m_pageStarts[page - 2].pageNumber + 1;

@@ -103,7 +103,7 @@ private:
     QStringList m_bookmarks;
     int m_tableCount = 0;
     CutState m_cut;
-    QStringList m_protectedSections; // unprotected for cutting, protected again in pieces
+    QStringList m_protectedSections;      // unprotected for cutting, protected again in pieces
     QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
     QHash<QString, bool> m_firstShared;   // page style: first page shares the header
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,8 +51,8 @@ QByteArray digest(const QString& path) {
 
 // The offices this test process has started that are running now (their pipe names carry the
 // program's marker and this process's id).
-int ownOffices() {
-    const QString marker = OfficeProcess::commandLineMarker() + QString::number(getpid()) + "-";
+int ownOffices(qint64 pid = getpid()) {
+    const QString marker = OfficeProcess::commandLineMarker() + QString::number(pid) + "-";
     int count = 0;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/" + entry + "/comm");
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void badInputs_data();
     void badInputs();
     void macrosNeverRun();
+    void officeEndsWithAKilledProgram();
 
 private:
     QString makeFodt(const QString& name, int pages);
@@ -477,6 +479,33 @@ void SplitDocumentTest::macrosNeverRun() {
     QFile piece(QDir(m_folder).filePath("macro (Page 1).fodt"));
     QVERIFY(piece.open(QIODevice::ReadOnly));
     QVERIFY(piece.readAll().contains("Module1"));
+}
+
+void SplitDocumentTest::officeEndsWithAKilledProgram() {
+    // A program killed in the middle of a split must not leave its office behind.
+    const QString tool =
+        QDir(qEnvironmentVariable("QUILLORY_BUILD_DIR")).filePath("tests/split-one");
+    if (!QFileInfo(tool).isExecutable()) {
+        QSKIP("split-one is not built");
+    }
+    const QString source = convert(makeFodt("killed", 3), "killed.odt", "writer8");
+    QProcess program;
+    program.start(tool, {source, "1"});
+    QVERIFY(program.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (ownOffices(program.processId()) == 0 && timer.elapsed() < 60000) {
+        QTest::qWait(50);
+    }
+    QCOMPARE(ownOffices(program.processId()), 1);
+    const qint64 pid = program.processId();
+    program.kill();
+    program.waitForFinished();
+    timer.restart();
+    while (ownOffices(pid) > 0 && timer.elapsed() < 10000) {
+        QTest::qWait(50);
+    }
+    QCOMPARE(ownOffices(pid), 0);
 }
 
 QTEST_GUILESS_MAIN(SplitDocumentTest)
