@@ -42,6 +42,7 @@ namespace {
 const QString ElementMark = QStringLiteral("QuilloryCutElement");
 const QString PageMark = QStringLiteral("QuilloryCutPage");
 const QString TableMark = QStringLiteral("QuilloryCutTable");
+const QString SplitMark = QStringLiteral("QuilloryCutSplit");
 
 Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object) {
     return Reference<beans::XPropertySet>(object, UNO_QUERY_THROW);
@@ -134,6 +135,7 @@ void PageCutter::map() {
         std::vector<rtl::OUString> firstCells; // the first cell of every top-level row
         std::vector<int> startPages;           // 0 until read
         rtl::OUString lastCell;
+        std::vector<std::vector<rtl::OUString>> cells; // every cell of every row
     };
     QHash<int, Rows> rowCache;
     auto rowsOf = [&](int element) -> Rows& {
@@ -152,6 +154,10 @@ void PageCutter::map() {
             if (rows.firstCells[row].isEmpty()) {
                 rows.firstCells[row] = cellName;
             }
+            if (row >= static_cast<int>(rows.cells.size())) {
+                rows.cells.resize(row + 1);
+            }
+            rows.cells[row].push_back(cellName);
             rows.lastCell = cellName;
         }
         // A row without a name of its own (all of it merged into the rows above) starts where
@@ -274,6 +280,66 @@ void PageCutter::map() {
         }
     }
 
+    auto splitRow = [&](int element, int row, int page, PageStart& start,
+                        const Reference<text::XTextRange>& pageTop) {
+        const Rows& rows = rowsOf(element);
+        if (row >= static_cast<int>(rows.cells.size())) {
+            return;
+        }
+        struct Mark {
+            Reference<text::XText> text;
+            Reference<text::XTextRange> at;
+        };
+        std::vector<Mark> marks;
+        bool crosses = false;
+        for (const rtl::OUString& cellName : rows.cells[row]) {
+            const Reference<text::XText> text = cellText(element, cellName);
+            Reference<text::XTextRange> at;
+            if (pageTop->getText() == text) {
+                // The page begins in this cell: the cut lies exactly there.
+                marks.push_back({text, pageTop});
+                crosses = true;
+                continue;
+            }
+            const Reference<container::XEnumeration> parts =
+                Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)
+                    ->createEnumeration();
+            while (parts->hasMoreElements()) {
+                const Reference<text::XTextContent> part(parts->nextElement(), UNO_QUERY);
+                if (!part.is() || Reference<text::XTextTable>(part, UNO_QUERY).is()) {
+                    continue;
+                }
+                const Reference<text::XTextRange> partStart = part->getAnchor()->getStart();
+                if (pageOf(partStart) >= page) {
+                    at = partStart;
+                    crosses = true;
+                    break;
+                }
+            }
+            marks.push_back({text, at.is() ? at : text->getEnd()});
+        }
+        if (!crosses) {
+            return;
+        }
+        start.row = row;
+        start.kind = PageStart::Kind::InTable;
+        start.splitRow = true;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const QString name =
+                SplitMark + QString::number(page) + QLatin1Char('_') + QString::number(i);
+            const Reference<text::XTextContent> mark(
+                factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
+                UNO_QUERY_THROW);
+            Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
+            try {
+                marks[i].text->insertTextContent(marks[i].at, mark, false);
+                m_bookmarks.append(name);
+                start.splitMarks.append(name);
+            } catch (const uno::Exception&) {
+            }
+        }
+    };
+
     m_pageStarts.assign(m_pageCount, PageStart{});
     for (int page = 1; page <= m_pageCount; ++page) {
         PageStart& start = m_pageStarts[page - 1];
@@ -294,6 +360,7 @@ void PageCutter::map() {
             continue;
         }
         const Reference<text::XTextTable> table = tableAt(viewCursor);
+        const Reference<text::XTextRange> pageTop = viewCursor->getStart();
         if (table.is()) {
             const QString name =
                 Uno::str(Reference<container::XNamed>(table, UNO_QUERY_THROW)->getName());
@@ -316,10 +383,19 @@ void PageCutter::map() {
                 }
             }
             start.element = element;
-            // A row that began on the previous page and breaks over to this one goes with this
-            // page as a whole.
             start.row = low;
             start.kind = start.row == 0 ? PageStart::Kind::Element : PageStart::Kind::InTable;
+            // A row that began on an earlier page and breaks over onto this one is split: in
+            // each of its cells the paragraphs from this page on are marked.
+            int broken = -1;
+            if (rowCount > 0 && rowStartPage(element, low) < page) {
+                broken = low;
+            } else if (low > 0) {
+                broken = low - 1;
+            }
+            if (broken >= 0) {
+                splitRow(element, broken, page, start, pageTop);
+            }
         } else {
             // The last paragraph that starts at or before the top of the page.
             const Reference<text::XTextRange> position = viewCursor->getStart();
@@ -420,7 +496,25 @@ Reference<text::XTextContent> PageCutter::table(int element) const {
             return found;
         }
     }
+    // No mark left (none could be set in a cell that opens with a nested table): by name.
+    const Reference<container::XNameAccess> tables =
+        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
+    const rtl::OUString name = Uno::str(m_elements[element].tableName);
+    if (tables->hasByName(name)) {
+        return Reference<text::XTextContent>(tables->getByName(name), UNO_QUERY);
+    }
     return {};
+}
+
+Reference<text::XTextRange> PageCutter::mark(const QString& name) const {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    if (!marks->hasByName(Uno::str(name))) {
+        return {};
+    }
+    return Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
+        ->getAnchor()
+        ->getStart();
 }
 
 Reference<text::XTextRange> PageCutter::pageMark(const PageStart& start) const {
@@ -466,13 +560,31 @@ void PageCutter::removeAfter(const PageStart& start) {
     const int back = m_cut.back;
     m_cut.back = start.kind == PageStart::Kind::Element ? k - 1 : k;
     if (start.kind == PageStart::Kind::InTable) {
-        const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
+        const Reference<text::XTextTable> rows(table(k), UNO_QUERY);
+        if (!rows.is()) {
+            throw AppError(QStringLiteral("A table to cut could not be found again"));
+        }
         const Reference<table::XTableRows> tableRows = rows->getRows();
         const sal_Int32 total = tableRows->getCount();
         const int first = start.row - m_cut.rowsRemoved.value(k, 0);
         // One row at a time from the end: removing a block across merged cells stops the office.
-        for (sal_Int32 row = total - 1; row >= first; --row) {
+        const sal_Int32 keepUpTo = start.splitRow ? first + 1 : first;
+        for (sal_Int32 row = total - 1; row >= keepUpTo; --row) {
             tableRows->removeByIndex(row, 1);
+        }
+        // The row that breaks over the page keeps what lies before the page.
+        for (const QString& name : start.splitMarks) {
+            const Reference<text::XTextRange> at = mark(name);
+            try {
+                if (at.is()) {
+                    const Reference<text::XTextCursor> cursor =
+                        at->getText()->createTextCursorByRange(at);
+                    cursor->gotoEnd(true);
+                    cursor->setString(rtl::OUString());
+                }
+            } catch (const uno::Exception&) {
+                // A cell whose part cannot be reached (inside a nested table) stays whole.
+            }
         }
         if (back <= k) {
             return; // what followed the table went with an earlier cut
@@ -545,7 +657,10 @@ void PageCutter::removeBefore(const PageStart& start) {
     const int front = m_cut.front;
     m_cut.front = k;
     if (start.kind == PageStart::Kind::InTable) {
-        const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
+        const Reference<text::XTextTable> rows(table(k), UNO_QUERY);
+        if (!rows.is()) {
+            throw AppError(QStringLiteral("A table to cut could not be found again"));
+        }
         const int keep = std::min(m_elements[k].headerRows, start.row);
         // Rows an earlier cut took from the front of this table no longer count.
         const int removed = m_cut.rowsRemoved.value(k, 0);
@@ -554,6 +669,20 @@ void PageCutter::removeBefore(const PageStart& start) {
             tableRows->removeByIndex(keep, 1);
         }
         m_cut.rowsRemoved[k] = std::max(removed, start.row - keep);
+        // The row that breaks over the page keeps what lies on the page and after it.
+        for (const QString& name : start.splitMarks) {
+            const Reference<text::XTextRange> at = mark(name);
+            try {
+                if (at.is()) {
+                    const Reference<text::XTextCursor> cursor = at->getText()->createTextCursor();
+                    cursor->gotoStart(false);
+                    cursor->gotoRange(at, true);
+                    cursor->setString(rtl::OUString());
+                }
+            } catch (const uno::Exception&) {
+                // A cell whose part cannot be reached (inside a nested table) stays whole.
+            }
+        }
     }
     disposeTables(front, k);
     if (m_elements[k].isTable) {
@@ -705,7 +834,7 @@ void PageCutter::removeOwnBookmarks() {
     for (const rtl::OUString& name : names) {
         const QString text = Uno::str(name);
         if (text.startsWith(ElementMark) || text.startsWith(PageMark) ||
-            text.startsWith(TableMark)) {
+            text.startsWith(TableMark) || text.startsWith(SplitMark)) {
             Reference<lang::XComponent>(marks->getByName(name), UNO_QUERY_THROW)->dispose();
         }
     }

@@ -25,6 +25,8 @@ struct PageStart {
     Kind kind = Kind::Element;
     int element = 0;
     int row = 0;
+    bool splitRow = false;      // the row breaks over the top of the page: its cells are split
+    QStringList splitMarks;     // in each cell of that row, where the page's part begins
     QString pageStyle;          // the page style in force at the top of the page
     int pageNumber = 1;         // the number the page shows
     bool opensPageStyle = true; // the page is the first of a run of its page style
@@ -86,6 +88,8 @@ private:
     elementStart(int element) const; // null when an earlier cut took it
     com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
     pageMark(const PageStart& start) const;
+    com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
+    mark(const QString& name) const; // null when missing
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
