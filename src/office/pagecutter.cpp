@@ -224,6 +224,17 @@ void PageCutter::map() {
 
     // Paragraph starts, for finding the paragraph that holds a position.
     std::vector<int> paragraphs;
+    int searchFrom = 0;
+    std::vector<Reference<text::XTextRange>> paragraphStarts;
+    auto paragraphStartOf = [&](int index) {
+        if (paragraphStarts.size() < paragraphs.size()) {
+            paragraphStarts.resize(paragraphs.size());
+        }
+        if (!paragraphStarts[index].is()) {
+            paragraphStarts[index] = contents[paragraphs[index]]->getAnchor()->getStart();
+        }
+        return paragraphStarts[index];
+    };
     for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
         if (!m_elements[i].isTable) {
             paragraphs.push_back(i);
@@ -231,6 +242,15 @@ void PageCutter::map() {
     }
     const Reference<text::XTextRangeCompare> compare(m_body, UNO_QUERY_THROW);
     const Reference<lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
+    // Marks are set once the layout has been read: each one set would make the next page jump
+    // lay the document out again.
+    struct PendingMark {
+        Reference<text::XText> text;
+        Reference<text::XTextRange> at;
+        QString name;
+        std::function<void(bool)> done;
+    };
+    std::vector<PendingMark> pending;
     QSet<int> marked;
     auto markElement = [&](int index) {
         if (index < 0 || index >= static_cast<int>(m_elements.size()) ||
@@ -238,17 +258,10 @@ void PageCutter::map() {
             return;
         }
         marked.insert(index);
-        const Reference<text::XTextContent> mark(
-            factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), UNO_QUERY_THROW);
-        const QString name = ElementMark + QString::number(index);
-        Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-        const Reference<text::XTextRange> anchor = contents[index]->getAnchor();
-        try {
-            m_body->insertTextContent(anchor->getStart(), mark, false);
-            m_bookmarks.append(name);
-        } catch (const uno::Exception&) {
-            // Some places take no mark (inside a field, say); cuts there fall back.
-        }
+        pending.push_back({m_body,
+                           contents[index]->getAnchor()->getStart(),
+                           ElementMark + QString::number(index),
+                           {}});
     };
 
     // Tables are found again by marks in their cells: an undone removal can give a table a new
@@ -262,16 +275,12 @@ void PageCutter::map() {
             return;
         }
         const Reference<text::XText> text = cellText(element, cellName);
-        const Reference<text::XTextContent> mark(
-            factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), UNO_QUERY_THROW);
-        Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-        try {
-            text->insertTextContent(text->getStart(), mark, false);
-            m_bookmarks.append(name);
-        } catch (const uno::Exception&) {
-            return;
-        }
         m_tableMarks[element].append(name);
+        pending.push_back({text, text->getStart(), name, [this, element, name](bool placed) {
+                               if (!placed) {
+                                   m_tableMarks[element].removeAll(name);
+                               }
+                           }});
     };
     for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
         if (m_elements[i].isTable && !rowsOf(i).firstCells.empty()) {
@@ -292,6 +301,18 @@ void PageCutter::map() {
         };
         std::vector<Mark> marks;
         bool crosses = false;
+        // Cells merged across rows cannot be split row by row: such a row moves whole.
+        for (const rtl::OUString& cellName : rows.cells[row]) {
+            sal_Int32 rowSpan = 1;
+            try {
+                props(cellText(element, cellName))->getPropertyValue(rtl::OUString("RowSpan")) >>=
+                    rowSpan;
+            } catch (const uno::Exception&) {
+            }
+            if (rowSpan != 1) {
+                return;
+            }
+        }
         for (const rtl::OUString& cellName : rows.cells[row]) {
             const Reference<text::XText> text = cellText(element, cellName);
             Reference<text::XTextRange> at;
@@ -327,16 +348,12 @@ void PageCutter::map() {
         for (size_t i = 0; i < marks.size(); ++i) {
             const QString name =
                 SplitMark + QString::number(page) + QLatin1Char('_') + QString::number(i);
-            const Reference<text::XTextContent> mark(
-                factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
-                UNO_QUERY_THROW);
-            Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-            try {
-                marks[i].text->insertTextContent(marks[i].at, mark, false);
-                m_bookmarks.append(name);
-                start.splitMarks.append(name);
-            } catch (const uno::Exception&) {
-            }
+            start.splitMarks.append(name);
+            pending.push_back({marks[i].text, marks[i].at, name, [this, page, name](bool placed) {
+                                   if (!placed) {
+                                       m_pageStarts[page - 1].splitMarks.removeAll(name);
+                                   }
+                               }});
         }
     };
 
@@ -414,19 +431,28 @@ void PageCutter::map() {
                 start.element = std::min(m_pageStarts[page - 2].element + 1,
                                          static_cast<int>(m_elements.size()) - 1);
             } else {
-                int low = 0;
+                // Pages run forward through the text: the search starts where the last page's
+                // did, and widens from there.
+                int low = searchFrom;
                 int high = static_cast<int>(paragraphs.size()) - 1;
+                for (int step = 1; low + step < high; step *= 2) {
+                    if (compareStarts(paragraphStartOf(low + step)) >= 0) {
+                        low += step;
+                    } else {
+                        high = low + step - 1;
+                        break;
+                    }
+                }
                 while (low < high) {
                     const int middle = (low + high + 1) / 2;
-                    const auto paragraphStart =
-                        contents[paragraphs[middle]]->getAnchor()->getStart();
-                    if (compareStarts(paragraphStart) >= 0) {
+                    if (compareStarts(paragraphStartOf(middle)) >= 0) {
                         low = middle;
                     } else {
                         high = middle - 1;
                     }
                 }
                 start.element = paragraphs.empty() ? 0 : paragraphs[low];
+                searchFrom = low;
                 const auto paragraphStart = contents[start.element]->getAnchor()->getStart();
                 const int placed = compareStarts(paragraphStart);
                 if (placed == 0 || placed == -2) {
@@ -434,18 +460,14 @@ void PageCutter::map() {
                     // A table right before it ends on the previous page: the page begins here.
                 } else {
                     start.kind = PageStart::Kind::InParagraph;
-                    const Reference<text::XTextContent> mark(
-                        factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
-                        UNO_QUERY_THROW);
-                    const QString name = PageMark + QString::number(page);
-                    Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-                    try {
-                        m_body->insertTextContent(position, mark, false);
-                        m_bookmarks.append(name);
-                    } catch (const uno::Exception&) {
-                        // No mark here: the page is cut at the start of its paragraph instead.
-                        start.kind = PageStart::Kind::Element;
-                    }
+                    // Without a mark there, the page is cut at the start of its paragraph.
+                    pending.push_back({m_body, position, PageMark + QString::number(page),
+                                       [this, page](bool placed) {
+                                           if (!placed) {
+                                               m_pageStarts[page - 1].kind =
+                                                   PageStart::Kind::Element;
+                                           }
+                                       }});
                 }
             }
         }
@@ -477,6 +499,22 @@ void PageCutter::map() {
                      QStringLiteral("row%1").arg(start.row - 1));
         }
     }
+    for (const PendingMark& entry : pending) {
+        bool placed = true;
+        try {
+            const Reference<text::XTextContent> mark(
+                factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
+                UNO_QUERY_THROW);
+            Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(entry.name));
+            entry.text->insertTextContent(entry.at, mark, false);
+            m_bookmarks.append(entry.name);
+        } catch (const uno::Exception&) {
+            placed = false; // some places take no mark (inside a field, say)
+        }
+        if (entry.done) {
+            entry.done(placed);
+        }
+    }
 }
 
 Reference<text::XTextContent> PageCutter::table(int element) const {
@@ -496,7 +534,11 @@ Reference<text::XTextContent> PageCutter::table(int element) const {
             return found;
         }
     }
-    // No mark left (none could be set in a cell that opens with a nested table): by name.
+    // Found by name only when no mark could be set at all (its cells open with nested tables):
+    // a table whose marks are gone has been cut away, and its name may now be another's.
+    if (!m_tableMarks.value(element).isEmpty()) {
+        return {};
+    }
     const Reference<container::XNameAccess> tables =
         Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
     const rtl::OUString name = Uno::str(m_elements[element].tableName);
