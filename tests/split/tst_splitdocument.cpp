@@ -4,7 +4,9 @@
 #include "shell/apperror.h"
 #include "split/pieceplan.h"
 #include "split/splitdocument.h"
+#include "split/wordchecks.h"
 
+#include "../support/scripteddialogs.h"
 #include "../support/testenvironment.h"
 #include "fodtwriter.h"
 
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void badInputs();
     void macrosNeverRun();
     void officeEndsWithAKilledProgram();
+    void installedOfficeAsksNothing();
 
 private:
     QString makeFodt(const QString& name, int pages);
@@ -506,6 +509,45 @@ void SplitDocumentTest::officeEndsWithAKilledProgram() {
         QTest::qWait(50);
     }
     QCOMPARE(ownOffices(pid), 0);
+}
+
+void SplitDocumentTest::installedOfficeAsksNothing() {
+    ScriptedDialogs dialogs;
+    QVERIFY(CheckWordInstalled(dialogs));
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(ownOffices(), m_officesBefore); // the office it started is gone again
+    // The program's own running office (the one this test holds) never counts as the user's:
+    // its real process entry, copied into a process table of its own, is not reported.
+    const QString marker = OfficeProcess::commandLineMarker() + QString::number(getpid()) + "-";
+    QString ownEntry;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        QFile comm("/proc/" + entry + "/comm");
+        if (cmdline.open(QIODevice::ReadOnly) && comm.open(QIODevice::ReadOnly) &&
+            comm.readAll().trimmed() == "soffice.bin" &&
+            QString::fromUtf8(cmdline.readAll().replace('\0', ' ')).contains(marker)) {
+            ownEntry = entry;
+        }
+    }
+    QVERIFY(!ownEntry.isEmpty());
+    const QString proc = QDir(m_folder).filePath("proc");
+    QDir().mkpath(proc + "/" + ownEntry);
+    for (const char* name : {"comm", "cmdline"}) {
+        QFile from("/proc/" + ownEntry + "/" + name); // sizes read 0 there: copy by reading
+        QFile to(proc + "/" + ownEntry + "/" + name);
+        QVERIFY(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        QVERIFY(to.write(from.readAll()) > 0);
+    }
+    QVERIFY(!IsWordRunning(proc));
+    // The same entry without the program's pipe name is a user's office.
+    QFile cmdline(proc + "/" + ownEntry + "/cmdline");
+    QVERIFY(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cmdline.write(QByteArray("/usr/lib/libreoffice/program/soffice.bin\0--writer\0"));
+    cmdline.close();
+    QVERIFY(IsWordRunning(proc));
+    QFile::remove(proc + "/" + ownEntry + "/comm");
+    QCOMPARE(CheckWordOpen(dialogs, proc), false);
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SplitDocumentTest)
