@@ -493,10 +493,12 @@ void PageCutter::map() {
         markElement(start.element + 1);
         if (start.kind == PageStart::Kind::InTable) {
             const Rows& rows = rowsOf(start.element);
-            markCell(start.element, rows.firstCells[start.row],
-                     QStringLiteral("row%1").arg(start.row));
-            markCell(start.element, rows.firstCells[start.row - 1],
-                     QStringLiteral("row%1").arg(start.row - 1));
+            const int rowCount = static_cast<int>(rows.firstCells.size());
+            for (int row : {start.row, start.row - 1}) {
+                if (row >= 0 && row < rowCount) {
+                    markCell(start.element, rows.firstCells[row], QStringLiteral("row%1").arg(row));
+                }
+            }
         }
     }
     for (const PendingMark& entry : pending) {
