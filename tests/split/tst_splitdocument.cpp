@@ -98,6 +98,7 @@ private Q_SLOTS:
     void macrosNeverRun();
     void officeEndsWithAKilledProgram();
     void installedOfficeAsksNothing();
+    void pageSetupRoundTripsInPoints();
 
 private:
     QString makeFodt(const QString& name, int pages);
@@ -548,6 +549,35 @@ void SplitDocumentTest::installedOfficeAsksNothing() {
     QFile::remove(proc + "/" + ownEntry + "/comm");
     QCOMPARE(CheckWordOpen(dialogs, proc), false);
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+void SplitDocumentTest::pageSetupRoundTripsInPoints() {
+    const QString source = convert(makeFodt("setup", 1), "setup.odt", "writer8");
+    auto document = m_office->open(source);
+    PageSetup setup = document->pageSetup(1);
+    QCOMPARE(setup.orientation, 0);
+    QVERIFY(qAbs(setup.pageWidth - 595.3) < 0.5); // 21 cm
+    QVERIFY(qAbs(setup.leftMargin - 56.7) < 0.5); // 2 cm
+    setup.orientation = 1;
+    setup.pageWidth = 792;
+    setup.pageHeight = 612;
+    setup.topMargin = 36;
+    setup.leftMargin = 90;
+    setup.mirrorMargins = true;
+    document->setPageSetup(setup);
+    const QString saved = QDir(m_folder).filePath("setup2.odt");
+    document->saveAs(saved);
+    document->close();
+    auto again = m_office->open(saved);
+    const PageSetup read = again->pageSetup(1);
+    QCOMPARE(read.orientation, 1);
+    QVERIFY(qAbs(read.pageWidth - 792) < 0.1);
+    QVERIFY(qAbs(read.pageHeight - 612) < 0.1);
+    QVERIFY(qAbs(read.topMargin - 36) < 0.1);
+    QVERIFY(qAbs(read.leftMargin - 90) < 0.1);
+    QVERIFY(read.mirrorMargins);
+    QVERIFY(!again->isReadOnlyProtected());
+    QCOMPARE(again->filterName(), QString("writer8"));
 }
 
 QTEST_GUILESS_MAIN(SplitDocumentTest)
