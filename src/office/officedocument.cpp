@@ -347,6 +347,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     // Until the halving has given the document back whole, a failure leaves it changed.
     state.needsReload = true;
     state.cutter->setCutState(PageCutter::CutState{});
+    int done = 0; // pieces saved so far
     std::function<void(int, int)> extract = [&](int low, int high) {
         if (low == high) {
             const QString path = pathFor(low);
@@ -356,6 +357,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
                 undoStep(undo, changed);
             });
             saved(low);
+            done = low + 1;
             return;
         }
         const int middle = (low + high) / 2;
@@ -375,7 +377,20 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         m_office.impl().call(step, Uno::StoreLimit, [&] { undoStep(undo, changed); });
         state.cutter->setCutState(before);
     };
-    extract(0, static_cast<int>(ranges.size()) - 1);
+    state.cutter->setStrictMarks(true);
+    try {
+        extract(0, static_cast<int>(ranges.size()) - 1);
+    } catch (const MarksLost&) {
+        // An undo did not bring every mark back: the rest goes piece by piece from the file.
+        state.cutter->setStrictMarks(false);
+        state.needsReload = true;
+        for (int i = done; i < ranges.size(); ++i) {
+            savePages(ranges[i].first, ranges[i].second, pathFor(i));
+            saved(i);
+        }
+        return;
+    }
+    state.cutter->setStrictMarks(false);
     m_office.impl().call(step, Uno::ShortLimit,
                          [&] { state.needsReload = !state.cutter->intact(); });
 }

@@ -755,6 +755,9 @@ void PageCutter::removeBefore(const PageStart& start) {
     } else {
         position = elementStart(k);
     }
+    if (!position.is() && m_strictMarks) {
+        throw MarksLost();
+    }
     if (!position.is()) {
         // The page holds nothing of its own (a blank page the layout put in): the piece is
         // left empty.

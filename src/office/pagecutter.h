@@ -2,6 +2,8 @@
 
 // Cuts page ranges out of a loaded Writer document, for the office library's own sources only.
 
+#include "shell/apperror.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,12 @@ struct PageStart {
     QString pageStyle;          // the page style in force at the top of the page
     int pageNumber = 1;         // the number the page shows
     bool opensPageStyle = true; // the page is the first of a run of its page style
+};
+
+// Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
+struct MarksLost : AppError {
+    MarksLost()
+        : AppError(QStringLiteral("A mark of the page map was lost")) {}
 };
 
 // The page map of one document (computed once from its layout) and the removal of everything
@@ -73,6 +81,10 @@ public:
     // page style that may have a first-page header of its own.
     bool needsStyleChange(int first);
 
+    // Whether a missing mark is taken for a page with nothing of its own (the default) or, while
+    // cuts are nested, reported as MarksLost.
+    void setStrictMarks(bool strict) { m_strictMarks = strict; }
+
     // True when the document still holds what map() found (after an undo).
     bool intact();
 
@@ -107,6 +119,7 @@ private:
     QStringList m_bookmarks;
     int m_tableCount = 0;
     CutState m_cut;
+    bool m_strictMarks = false;
     QStringList m_protectedSections;      // unprotected for cutting, protected again in pieces
     QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
     QHash<QString, bool> m_firstShared;   // page style: first page shares the header
