@@ -162,22 +162,29 @@ void Office::start() {
     }
     m_impl->call(QStringLiteral("Connecting to LibreOffice"), Uno::ShortLimit, [this] {
         m_impl->desktop = frame::Desktop::create(m_impl->context);
-        // Lock files beside the documents would be left behind by an office that has to be
-        // killed; the program's offices never share documents, so they do without.
         const Reference<lang::XMultiServiceFactory> provider =
             configuration::theDefaultProvider::get(m_impl->context);
-        const uno::Any nodePath(
-            beans::NamedValue(rtl::OUString("nodepath"),
-                              uno::Any(rtl::OUString("/org.openoffice.Office.Common/Misc"))));
-        const uno::Sequence<uno::Any> arguments(&nodePath, 1);
-        const Reference<container::XNameReplace> misc(
-            provider->createInstanceWithArguments(
-                rtl::OUString("com.sun.star.configuration.ConfigurationUpdateAccess"), arguments),
-            UNO_QUERY_THROW);
-        misc->replaceByName(rtl::OUString("UseLocking"), uno::Any(false));
-        misc->replaceByName(rtl::OUString("UseDocumentOOoLockFile"), uno::Any(false));
-        misc->replaceByName(rtl::OUString("UseDocumentSystemFileLocking"), uno::Any(false));
-        Reference<util::XChangesBatch>(misc, UNO_QUERY_THROW)->commitChanges();
+        auto configure = [&](const char* node, std::initializer_list<const char*> names) {
+            const uno::Any nodePath(beans::NamedValue(
+                rtl::OUString("nodepath"), uno::Any(rtl::OUString::createFromAscii(node))));
+            const uno::Sequence<uno::Any> arguments(&nodePath, 1);
+            const Reference<container::XNameReplace> access(
+                provider->createInstanceWithArguments(
+                    rtl::OUString("com.sun.star.configuration.ConfigurationUpdateAccess"),
+                    arguments),
+                UNO_QUERY_THROW);
+            for (const char* name : names) {
+                access->replaceByName(rtl::OUString::createFromAscii(name), uno::Any(false));
+            }
+            Reference<util::XChangesBatch>(access, UNO_QUERY_THROW)->commitChanges();
+        };
+        // Lock files beside the documents would be left behind by an office that has to be
+        // killed; the program's offices never share documents, so they do without.
+        configure("/org.openoffice.Office.Common/Misc",
+                  {"UseLocking", "UseDocumentOOoLockFile", "UseDocumentSystemFileLocking"});
+        // Background work on a document nobody looks at only slows the cutting down.
+        configure("/org.openoffice.Office.Linguistic/SpellChecking", {"IsSpellAuto"});
+        configure("/org.openoffice.Office.Recovery/AutoSave", {"Enabled"});
     });
 }
 

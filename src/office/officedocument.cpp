@@ -240,6 +240,10 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             cutter->map();
             // The layout is not needed again: edits from here on do not wait for it.
             model->lockControllers();
+            // Only the cuts are ever undone, never the marks the map has set.
+            Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
+                ->getUndoManager()
+                ->clear();
             state.cutter = std::move(cutter);
         });
     }
@@ -268,10 +272,127 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
             return;
         }
         state.needsReload = true;
-        undo->undo();
+        // An empty context (a piece that is the whole document) leaves nothing to undo.
+        if (undo->isUndoPossible()) {
+            undo->undo();
+            // What the undo keeps for a redo is a copy of the whole cut: let it go.
+            undo->clearRedo();
+        }
         state.cutter->restorePageStyles();
         state.needsReload = !state.cutter->intact();
     });
+}
+
+namespace {
+// One step of the halving, under the undo manager: changes made by work() form one undo
+// context; the result says whether it holds anything to undo.
+bool cutStep(const Reference<document::XUndoManager>& undo, const std::function<void()>& work) {
+    const sal_Int32 before = undo->getAllUndoActionTitles().getLength();
+    undo->enterUndoContext(rtl::OUString("Quillory piece"));
+    try {
+        work();
+    } catch (...) {
+        undo->leaveUndoContext();
+        throw;
+    }
+    undo->leaveUndoContext();
+    return undo->getAllUndoActionTitles().getLength() > before;
+}
+
+void undoStep(const Reference<document::XUndoManager>& undo, bool changed) {
+    if (changed) {
+        undo->undo();
+        undo->clearRedo();
+    }
+}
+} // namespace
+
+void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
+                                const std::function<QString(int)>& pathFor,
+                                const std::function<void(int)>& saved) {
+    Impl& state = *m_impl;
+    const Reference<frame::XModel> model = modelOf(*m_impl);
+    bool halving = ranges.size() > 2 && !state.needsReload &&
+                   qEnvironmentVariable("QUILLORY_CUT_MODE").isEmpty();
+    if (halving) {
+        if (!state.cutter) {
+            m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
+                auto cutter = std::make_unique<PageCutter>(model);
+                cutter->map();
+                model->lockControllers();
+                Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
+                    ->getUndoManager()
+                    ->clear();
+                state.cutter = std::move(cutter);
+            });
+        }
+        // A piece that needs its page style changed empties the undo stack on the way, which
+        // the halving cannot afford: such documents go piece by piece.
+        for (const auto& range : ranges) {
+            m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::ShortLimit, [&] {
+                halving = halving && !state.cutter->needsStyleChange(range.first);
+            });
+        }
+    }
+    if (!halving) {
+        for (int i = 0; i < ranges.size(); ++i) {
+            savePages(ranges[i].first, ranges[i].second, pathFor(i));
+            saved(i);
+        }
+        return;
+    }
+    const Reference<document::XUndoManager> undo =
+        Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
+    const QString step = QStringLiteral("Cutting out the pages");
+    // Until the halving has given the document back whole, a failure leaves it changed.
+    state.needsReload = true;
+    state.cutter->setCutState(PageCutter::CutState{});
+    int done = 0; // pieces saved so far
+    std::function<void(int, int)> extract = [&](int low, int high) {
+        if (low == high) {
+            const QString path = pathFor(low);
+            m_office.impl().call(step, Uno::StoreLimit, [&] {
+                const bool changed = cutStep(undo, [&] { state.cutter->removeOwnBookmarks(); });
+                store(model, path, QString());
+                undoStep(undo, changed);
+            });
+            saved(low);
+            done = low + 1;
+            return;
+        }
+        const int middle = (low + high) / 2;
+        const PageCutter::CutState before = state.cutter->cutState();
+        bool changed = false;
+        m_office.impl().call(step, Uno::StoreLimit, [&] {
+            changed = cutStep(undo, [&] { state.cutter->removeAfterPage(ranges[middle].second); });
+        });
+        extract(low, middle);
+        m_office.impl().call(step, Uno::StoreLimit, [&] {
+            undoStep(undo, changed);
+            state.cutter->setCutState(before);
+            changed =
+                cutStep(undo, [&] { state.cutter->removeBeforePage(ranges[middle + 1].first); });
+        });
+        extract(middle + 1, high);
+        m_office.impl().call(step, Uno::StoreLimit, [&] { undoStep(undo, changed); });
+        state.cutter->setCutState(before);
+    };
+    state.cutter->setStrictMarks(true);
+    try {
+        extract(0, static_cast<int>(ranges.size()) - 1);
+    } catch (const MarksLost&) {
+        // An undo did not bring every mark back: the rest goes piece by piece from the file.
+        state.cutter->setStrictMarks(false);
+        state.needsReload = true;
+        for (int i = done; i < ranges.size(); ++i) {
+            savePages(ranges[i].first, ranges[i].second, pathFor(i));
+            saved(i);
+        }
+        return;
+    }
+    state.cutter->setStrictMarks(false);
+    m_office.impl().call(step, Uno::ShortLimit,
+                         [&] { state.needsReload = !state.cutter->intact(); });
 }
 
 void OfficeDocument::close() {

@@ -2,7 +2,11 @@
 
 #include "office/pagesetup.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -42,6 +46,14 @@ public:
     // document, the rest is saved, and the removal is undone, so the loaded document is the
     // same again afterwards. The pages keep their page styles, headers, footers and styles.
     void savePages(int first, int last, const QString& path);
+
+    // Saves each of the page ranges (in page order, not overlapping) as a document of its own,
+    // as savePages() does, but cutting the loaded document in halves, quarters and so on, so
+    // that the work grows with n log n pages instead of n * n. pathFor(i) is asked for the path
+    // of range i just before it is saved; saved(i) is told once it is. Pieces run in order.
+    void savePieces(const QList<QPair<int, int>>& ranges,
+                    const std::function<QString(int)>& pathFor,
+                    const std::function<void(int)>& saved);
 
     void close();
 

@@ -131,6 +131,49 @@ void OfficeProcess::start() {
     // Also set from this side, so that the group exists before any kill can be sent to it.
     ::setpgid(pid, pid);
     m_pid = pid;
+    startGuardian(pid);
+}
+
+void OfficeProcess::startGuardian(pid_t group) {
+    // The office runs in a group of its own, so it would outlive this program if the program
+    // were killed. A small guardian process waits on a pipe that only this process holds open;
+    // when the pipe closes (this process ended, however), it kills the office's group.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return;
+    }
+    const pid_t guardian = ::fork();
+    if (guardian == 0) {
+        ::signal(SIGINT, SIG_IGN);
+        ::signal(SIGTERM, SIG_IGN);
+        ::signal(SIGHUP, SIG_IGN);
+        ::close(fds[1]);
+        char byte;
+        while (::read(fds[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::kill(-group, SIGKILL);
+        ::_exit(0);
+    }
+    ::close(fds[0]);
+    if (guardian < 0) {
+        ::close(fds[1]);
+        return;
+    }
+    m_guardianPipe = fds[1];
+    m_guardianPid = guardian;
+}
+
+void OfficeProcess::stopGuardian() {
+    if (m_guardianPipe >= 0) {
+        ::close(m_guardianPipe);
+        m_guardianPipe = -1;
+    }
+    if (m_guardianPid > 0) {
+        int status = 0;
+        while (::waitpid(m_guardianPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_guardianPid = -1;
+    }
 }
 
 bool OfficeProcess::isRunning() {
@@ -143,6 +186,7 @@ bool OfficeProcess::isRunning() {
         // The launcher has ended; anything it left in its group goes with it.
         ::kill(-m_pid, SIGKILL);
         m_pid = -1;
+        stopGuardian();
         return false;
     }
     return true;
@@ -168,6 +212,7 @@ void OfficeProcess::kill() {
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_pid = -1;
+    stopGuardian();
 }
 
 void OfficeProcess::arm(std::chrono::milliseconds limit) {

@@ -56,10 +56,14 @@ public:
 
 private:
     void lockProfile();
+    void startGuardian(pid_t group);
+    void stopGuardian();
     void watch();
 
     std::atomic<pid_t> m_pid{-1};
     int m_profileLock = -1;
+    int m_guardianPipe = -1;
+    pid_t m_guardianPid = -1;
     QString m_pipeName;
     QString m_profilePath;
 

@@ -4,6 +4,7 @@
 #include "shell/apperror.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -22,6 +23,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
@@ -39,6 +41,8 @@ using com::sun::star::uno::UNO_QUERY_THROW;
 namespace {
 const QString ElementMark = QStringLiteral("QuilloryCutElement");
 const QString PageMark = QStringLiteral("QuilloryCutPage");
+const QString TableMark = QStringLiteral("QuilloryCutTable");
+const QString SplitMark = QStringLiteral("QuilloryCutSplit");
 
 Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object) {
     return Reference<beans::XPropertySet>(object, UNO_QUERY_THROW);
@@ -69,7 +73,31 @@ void PageCutter::map() {
             ->getViewCursor();
     const Reference<text::XPageCursor> pageCursor(viewCursor, UNO_QUERY_THROW);
     pageCursor->jumpToLastPage();
-    m_pageCount = pageCursor->getPage();
+    sal_Int32 viewCount = 0;
+    props(m_model->getCurrentController())->getPropertyValue(rtl::OUString("PageCount")) >>=
+        viewCount;
+    m_pageCount = std::max<int>(viewCount, pageCursor->getPage());
+
+    // Cuts are real removals, never tracked changes; protected sections would refuse them.
+    props(m_model)->setPropertyValue(rtl::OUString("RecordChanges"), uno::Any(false));
+    const Reference<container::XIndexAccess> sections(
+        Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections(),
+        UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sections->getCount(); ++i) {
+        Reference<beans::XPropertySet> section;
+        try {
+            section.set(sections->getByIndex(i), UNO_QUERY_THROW);
+        } catch (const uno::Exception&) {
+            continue;
+        }
+        bool isProtected = false;
+        section->getPropertyValue(rtl::OUString("IsProtected")) >>= isProtected;
+        if (isProtected) {
+            m_protectedSections.append(
+                Uno::str(Reference<container::XNamed>(section, UNO_QUERY_THROW)->getName()));
+            section->setPropertyValue(rtl::OUString("IsProtected"), uno::Any(false));
+        }
+    }
 
     // The top-level elements of the main text, in order.
     std::vector<Reference<text::XTextContent>> contents;
@@ -107,6 +135,7 @@ void PageCutter::map() {
         std::vector<rtl::OUString> firstCells; // the first cell of every top-level row
         std::vector<int> startPages;           // 0 until read
         rtl::OUString lastCell;
+        std::vector<std::vector<rtl::OUString>> cells; // every cell of every row
     };
     QHash<int, Rows> rowCache;
     auto rowsOf = [&](int element) -> Rows& {
@@ -125,6 +154,10 @@ void PageCutter::map() {
             if (rows.firstCells[row].isEmpty()) {
                 rows.firstCells[row] = cellName;
             }
+            if (row >= static_cast<int>(rows.cells.size())) {
+                rows.cells.resize(row + 1);
+            }
+            rows.cells[row].push_back(cellName);
             rows.lastCell = cellName;
         }
         // A row without a name of its own (all of it merged into the rows above) starts where
@@ -191,6 +224,17 @@ void PageCutter::map() {
 
     // Paragraph starts, for finding the paragraph that holds a position.
     std::vector<int> paragraphs;
+    int searchFrom = 0;
+    std::vector<Reference<text::XTextRange>> paragraphStarts;
+    auto paragraphStartOf = [&](int index) {
+        if (paragraphStarts.size() < paragraphs.size()) {
+            paragraphStarts.resize(paragraphs.size());
+        }
+        if (!paragraphStarts[index].is()) {
+            paragraphStarts[index] = contents[paragraphs[index]]->getAnchor()->getStart();
+        }
+        return paragraphStarts[index];
+    };
     for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
         if (!m_elements[i].isTable) {
             paragraphs.push_back(i);
@@ -198,6 +242,15 @@ void PageCutter::map() {
     }
     const Reference<text::XTextRangeCompare> compare(m_body, UNO_QUERY_THROW);
     const Reference<lang::XMultiServiceFactory> factory(m_model, UNO_QUERY_THROW);
+    // Marks are set once the layout has been read: each one set would make the next page jump
+    // lay the document out again.
+    struct PendingMark {
+        Reference<text::XText> text;
+        Reference<text::XTextRange> at;
+        QString name;
+        std::function<void(bool)> done;
+    };
+    std::vector<PendingMark> pending;
     QSet<int> marked;
     auto markElement = [&](int index) {
         if (index < 0 || index >= static_cast<int>(m_elements.size()) ||
@@ -205,13 +258,103 @@ void PageCutter::map() {
             return;
         }
         marked.insert(index);
-        const Reference<text::XTextContent> mark(
-            factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), UNO_QUERY_THROW);
-        const QString name = ElementMark + QString::number(index);
-        Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-        const Reference<text::XTextRange> anchor = contents[index]->getAnchor();
-        m_body->insertTextContent(anchor->getStart(), mark, false);
-        m_bookmarks.append(name);
+        pending.push_back({m_body,
+                           contents[index]->getAnchor()->getStart(),
+                           ElementMark + QString::number(index),
+                           {}});
+    };
+
+    // Tables are found again by marks in their cells: an undone removal can give a table a new
+    // name. Each table is marked in its first and last cell, and in the rows around every cut.
+    auto markCell = [&](int element, const rtl::OUString& cellName, const QString& tag) {
+        if (cellName.isEmpty()) {
+            return;
+        }
+        const QString name = TableMark + QString::number(element) + tag;
+        if (m_tableMarks[element].contains(name)) {
+            return;
+        }
+        const Reference<text::XText> text = cellText(element, cellName);
+        m_tableMarks[element].append(name);
+        pending.push_back({text, text->getStart(), name, [this, element, name](bool placed) {
+                               if (!placed) {
+                                   m_tableMarks[element].removeAll(name);
+                               }
+                           }});
+    };
+    for (int i = 0; i < static_cast<int>(m_elements.size()); ++i) {
+        if (m_elements[i].isTable && !rowsOf(i).firstCells.empty()) {
+            markCell(i, rowsOf(i).firstCells.front(), QStringLiteral("first"));
+            markCell(i, rowsOf(i).lastCell, QStringLiteral("last"));
+        }
+    }
+
+    auto splitRow = [&](int element, int row, int page, PageStart& start,
+                        const Reference<text::XTextRange>& pageTop) {
+        const Rows& rows = rowsOf(element);
+        if (row >= static_cast<int>(rows.cells.size())) {
+            return;
+        }
+        struct Mark {
+            Reference<text::XText> text;
+            Reference<text::XTextRange> at;
+        };
+        std::vector<Mark> marks;
+        bool crosses = false;
+        // Cells merged across rows cannot be split row by row: such a row moves whole.
+        for (const rtl::OUString& cellName : rows.cells[row]) {
+            sal_Int32 rowSpan = 1;
+            try {
+                props(cellText(element, cellName))->getPropertyValue(rtl::OUString("RowSpan")) >>=
+                    rowSpan;
+            } catch (const uno::Exception&) {
+            }
+            if (rowSpan != 1) {
+                return;
+            }
+        }
+        for (const rtl::OUString& cellName : rows.cells[row]) {
+            const Reference<text::XText> text = cellText(element, cellName);
+            Reference<text::XTextRange> at;
+            if (pageTop->getText() == text) {
+                // The page begins in this cell: the cut lies exactly there.
+                marks.push_back({text, pageTop});
+                crosses = true;
+                continue;
+            }
+            const Reference<container::XEnumeration> parts =
+                Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)
+                    ->createEnumeration();
+            while (parts->hasMoreElements()) {
+                const Reference<text::XTextContent> part(parts->nextElement(), UNO_QUERY);
+                if (!part.is() || Reference<text::XTextTable>(part, UNO_QUERY).is()) {
+                    continue;
+                }
+                const Reference<text::XTextRange> partStart = part->getAnchor()->getStart();
+                if (pageOf(partStart) >= page) {
+                    at = partStart;
+                    crosses = true;
+                    break;
+                }
+            }
+            marks.push_back({text, at.is() ? at : text->getEnd()});
+        }
+        if (!crosses) {
+            return;
+        }
+        start.row = row;
+        start.kind = PageStart::Kind::InTable;
+        start.splitRow = true;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const QString name =
+                SplitMark + QString::number(page) + QLatin1Char('_') + QString::number(i);
+            start.splitMarks.append(name);
+            pending.push_back({marks[i].text, marks[i].at, name, [this, page, name](bool placed) {
+                                   if (!placed) {
+                                       m_pageStarts[page - 1].splitMarks.removeAll(name);
+                                   }
+                               }});
+        }
     };
 
     m_pageStarts.assign(m_pageCount, PageStart{});
@@ -234,6 +377,7 @@ void PageCutter::map() {
             continue;
         }
         const Reference<text::XTextTable> table = tableAt(viewCursor);
+        const Reference<text::XTextRange> pageTop = viewCursor->getStart();
         if (table.is()) {
             const QString name =
                 Uno::str(Reference<container::XNamed>(table, UNO_QUERY_THROW)->getName());
@@ -242,55 +386,90 @@ void PageCutter::map() {
                 // A nested table: the top-level table around it runs over the top of the page.
                 element = outerTableOf(name);
             }
+            // The first row that starts on this page or later; when every row starts earlier,
+            // the page begins inside the last row.
             const int rowCount = static_cast<int>(rowsOf(element).firstCells.size());
             int low = 0;
-            int high = rowCount - 1;
+            int high = std::max(rowCount - 1, 0);
             while (low < high) {
-                const int middle = (low + high + 1) / 2;
-                if (rowStartPage(element, middle) <= page) {
-                    low = middle;
+                const int middle = (low + high) / 2;
+                if (rowStartPage(element, middle) >= page) {
+                    high = middle;
                 } else {
-                    high = middle - 1;
+                    low = middle + 1;
                 }
             }
             start.element = element;
-            // A row that began on the previous page and breaks over to this one goes with this
-            // page as a whole.
             start.row = low;
             start.kind = start.row == 0 ? PageStart::Kind::Element : PageStart::Kind::InTable;
+            // A row that began on an earlier page and breaks over onto this one is split: in
+            // each of its cells the paragraphs from this page on are marked.
+            int broken = -1;
+            if (rowCount > 0 && rowStartPage(element, low) < page) {
+                broken = low;
+            } else if (low > 0) {
+                broken = low - 1;
+            }
+            if (broken >= 0) {
+                splitRow(element, broken, page, start, pageTop);
+            }
         } else {
             // The last paragraph that starts at or before the top of the page.
             const Reference<text::XTextRange> position = viewCursor->getStart();
-            int low = 0;
-            int high = static_cast<int>(paragraphs.size()) - 1;
-            while (low < high) {
-                const int middle = (low + high + 1) / 2;
-                const auto paragraphStart = contents[paragraphs[middle]]->getAnchor()->getStart();
-                if (compare->compareRegionStarts(paragraphStart, position) >= 0) {
-                    low = middle;
+            // A position the main text cannot compare (the top of the page lies in a frame or
+            // a control, say) gives -2.
+            auto compareStarts = [&](const Reference<text::XTextRange>& a) {
+                try {
+                    return static_cast<int>(compare->compareRegionStarts(a, position));
+                } catch (const uno::Exception&) {
+                    return -2;
+                }
+            };
+            if (paragraphs.empty() ||
+                compareStarts(contents[paragraphs.front()]->getAnchor()->getStart()) == -2) {
+                start.kind = PageStart::Kind::Element;
+                start.element = std::min(m_pageStarts[page - 2].element + 1,
+                                         static_cast<int>(m_elements.size()) - 1);
+            } else {
+                // Pages run forward through the text: the search starts where the last page's
+                // did, and widens from there.
+                int low = searchFrom;
+                int high = static_cast<int>(paragraphs.size()) - 1;
+                for (int step = 1; low + step < high; step *= 2) {
+                    if (compareStarts(paragraphStartOf(low + step)) >= 0) {
+                        low += step;
+                    } else {
+                        high = low + step - 1;
+                        break;
+                    }
+                }
+                while (low < high) {
+                    const int middle = (low + high + 1) / 2;
+                    if (compareStarts(paragraphStartOf(middle)) >= 0) {
+                        low = middle;
+                    } else {
+                        high = middle - 1;
+                    }
+                }
+                start.element = paragraphs.empty() ? 0 : paragraphs[low];
+                searchFrom = low;
+                const auto paragraphStart = contents[start.element]->getAnchor()->getStart();
+                const int placed = compareStarts(paragraphStart);
+                if (placed == 0 || placed == -2) {
+                    start.kind = PageStart::Kind::Element;
+                    // A table right before it ends on the previous page: the page begins here.
                 } else {
-                    high = middle - 1;
+                    start.kind = PageStart::Kind::InParagraph;
+                    // Without a mark there, the page is cut at the start of its paragraph.
+                    pending.push_back({m_body, position, PageMark + QString::number(page),
+                                       [this, page](bool placed) {
+                                           if (!placed) {
+                                               m_pageStarts[page - 1].kind =
+                                                   PageStart::Kind::Element;
+                                           }
+                                       }});
                 }
             }
-            start.element = paragraphs.empty() ? 0 : paragraphs[low];
-            const auto paragraphStart = contents[start.element]->getAnchor()->getStart();
-            if (compare->compareRegionStarts(paragraphStart, position) == 0) {
-                start.kind = PageStart::Kind::Element;
-                // A table right before it ends on the previous page: the page begins here.
-            } else {
-                start.kind = PageStart::Kind::InParagraph;
-                const Reference<text::XTextContent> mark(
-                    factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
-                    UNO_QUERY_THROW);
-                const QString name = PageMark + QString::number(page);
-                Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(name));
-                m_body->insertTextContent(position, mark, false);
-                m_bookmarks.append(name);
-            }
-        }
-        if (qEnvironmentVariableIsSet("QUILLORY_DEBUG")) {
-            qDebug("DBG page %d kind %d element %d row %d style %s", page, int(start.kind),
-                   start.element, start.row, qPrintable(start.pageStyle));
         }
         // The number this page shows and whether it opens a run of its page style, so that a
         // piece starting here shows the same number and the same header.
@@ -312,21 +491,97 @@ void PageCutter::map() {
         markElement(start.element - 1);
         markElement(start.element);
         markElement(start.element + 1);
+        if (start.kind == PageStart::Kind::InTable) {
+            const Rows& rows = rowsOf(start.element);
+            const int rowCount = static_cast<int>(rows.firstCells.size());
+            for (int row : {start.row, start.row - 1}) {
+                if (row >= 0 && row < rowCount) {
+                    markCell(start.element, rows.firstCells[row], QStringLiteral("row%1").arg(row));
+                }
+            }
+        }
+    }
+    for (const PendingMark& entry : pending) {
+        bool placed = true;
+        try {
+            const Reference<text::XTextContent> mark(
+                factory->createInstance(rtl::OUString("com.sun.star.text.Bookmark")),
+                UNO_QUERY_THROW);
+            Reference<container::XNamed>(mark, UNO_QUERY_THROW)->setName(Uno::str(entry.name));
+            entry.text->insertTextContent(entry.at, mark, false);
+            m_bookmarks.append(entry.name);
+        } catch (const uno::Exception&) {
+            placed = false; // some places take no mark (inside a field, say)
+        }
+        if (entry.done) {
+            entry.done(placed);
+        }
     }
 }
 
 Reference<text::XTextContent> PageCutter::table(int element) const {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    for (const QString& name : m_tableMarks.value(element)) {
+        if (!marks->hasByName(Uno::str(name))) {
+            continue;
+        }
+        const Reference<text::XTextRange> anchor =
+            Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
+                ->getAnchor();
+        Reference<text::XTextContent> found;
+        props(anchor->getText()->createTextCursorByRange(anchor->getStart()))
+            ->getPropertyValue(rtl::OUString("TextTable")) >>= found;
+        if (found.is()) {
+            return found;
+        }
+    }
+    // Found by name only when no mark could be set at all (its cells open with nested tables):
+    // a table whose marks are gone has been cut away, and its name may now be another's.
+    if (!m_tableMarks.value(element).isEmpty()) {
+        return {};
+    }
     const Reference<container::XNameAccess> tables =
         Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables();
-    return Reference<text::XTextContent>(tables->getByName(Uno::str(m_elements[element].tableName)),
-                                         UNO_QUERY_THROW);
+    const rtl::OUString name = Uno::str(m_elements[element].tableName);
+    if (tables->hasByName(name)) {
+        return Reference<text::XTextContent>(tables->getByName(name), UNO_QUERY);
+    }
+    return {};
+}
+
+Reference<text::XTextRange> PageCutter::mark(const QString& name) const {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    if (!marks->hasByName(Uno::str(name))) {
+        return {};
+    }
+    return Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
+        ->getAnchor()
+        ->getStart();
+}
+
+Reference<text::XTextRange> PageCutter::pageMark(const PageStart& start) const {
+    const Reference<container::XNameAccess> marks =
+        Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
+    const rtl::OUString name =
+        Uno::str(PageMark + QString::number(&start - m_pageStarts.data() + 1));
+    if (!marks->hasByName(name)) {
+        return {};
+    }
+    return Reference<text::XTextContent>(marks->getByName(name), UNO_QUERY_THROW)
+        ->getAnchor()
+        ->getStart();
 }
 
 Reference<text::XTextRange> PageCutter::elementStart(int element) const {
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
-    return Reference<text::XTextContent>(
-               marks->getByName(Uno::str(ElementMark + QString::number(element))), UNO_QUERY_THROW)
+    const rtl::OUString name = Uno::str(ElementMark + QString::number(element));
+    if (!marks->hasByName(name)) {
+        return {};
+    }
+    return Reference<text::XTextContent>(marks->getByName(name), UNO_QUERY_THROW)
         ->getAnchor()
         ->getStart();
 }
@@ -334,7 +589,11 @@ Reference<text::XTextRange> PageCutter::elementStart(int element) const {
 void PageCutter::disposeTables(int from, int to) {
     for (int i = std::max(from, 0); i < std::min(to, static_cast<int>(m_elements.size())); ++i) {
         if (m_elements[i].isTable) {
-            table(i)->dispose();
+            // A table an earlier cut has taken out already is not there any more.
+            const Reference<text::XTextContent> found = table(i);
+            if (found.is()) {
+                found->dispose();
+            }
         }
     }
 }
@@ -342,33 +601,58 @@ void PageCutter::disposeTables(int from, int to) {
 void PageCutter::removeAfter(const PageStart& start) {
     const int k = start.element;
     const int count = static_cast<int>(m_elements.size());
+    const int back = m_cut.back;
+    m_cut.back = start.kind == PageStart::Kind::Element ? k - 1 : k;
     if (start.kind == PageStart::Kind::InTable) {
-        const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
+        const Reference<text::XTextTable> rows(table(k), UNO_QUERY);
+        if (!rows.is()) {
+            throw AppError(QStringLiteral("A table to cut could not be found again"));
+        }
         const Reference<table::XTableRows> tableRows = rows->getRows();
         const sal_Int32 total = tableRows->getCount();
+        const int first = start.row - m_cut.rowsRemoved.value(k, 0);
         // One row at a time from the end: removing a block across merged cells stops the office.
-        for (sal_Int32 row = total - 1; row >= start.row; --row) {
+        const sal_Int32 keepUpTo = start.splitRow ? first + 1 : first;
+        for (sal_Int32 row = total - 1; row >= keepUpTo; --row) {
             tableRows->removeByIndex(row, 1);
+        }
+        // The row that breaks over the page keeps what lies before the page.
+        for (const QString& name : start.splitMarks) {
+            const Reference<text::XTextRange> at = mark(name);
+            try {
+                if (at.is()) {
+                    const Reference<text::XTextCursor> cursor =
+                        at->getText()->createTextCursorByRange(at);
+                    cursor->gotoEnd(true);
+                    cursor->setString(rtl::OUString());
+                }
+            } catch (const uno::Exception&) {
+                // A cell whose part cannot be reached (inside a nested table) stays whole.
+            }
+        }
+        if (back <= k) {
+            return; // what followed the table went with an earlier cut
         }
         disposeTables(k + 1, count);
         if (k + 1 < count && !m_elements[k + 1].isTable) {
-            const Reference<text::XTextCursor> cursor =
-                m_body->createTextCursorByRange(elementStart(k + 1));
-            cursor->gotoEnd(true);
-            cursor->setString(rtl::OUString());
+            const Reference<text::XTextRange> next = elementStart(k + 1);
+            if (next.is()) {
+                emptyFrom(m_body->createTextCursorByRange(next));
+            } else {
+                shrinkLastParagraph();
+            }
+        } else {
+            shrinkLastParagraph();
         }
-        shrinkLastParagraph();
         return;
     }
     if (start.kind == PageStart::Kind::InParagraph) {
         disposeTables(k + 1, count);
-        const Reference<container::XNameAccess> marks =
-            Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
-        const QString name = PageMark + QString::number(&start - m_pageStarts.data() + 1);
-        const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(
-            Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
-                ->getAnchor()
-                ->getStart());
+        const Reference<text::XTextRange> position = pageMark(start);
+        if (!position.is()) {
+            return;
+        }
+        const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(position);
         cursor->gotoEnd(true);
         cursor->setString(rtl::OUString());
         return;
@@ -381,43 +665,83 @@ void PageCutter::removeAfter(const PageStart& start) {
     while (paragraph < count && m_elements[paragraph].isTable) {
         ++paragraph;
     }
-    if (paragraph >= count) {
+    if (paragraph >= count || paragraph > back) {
         shrinkLastParagraph();
         return;
     }
-    const Reference<text::XTextCursor> cursor =
-        m_body->createTextCursorByRange(elementStart(paragraph));
-    const bool joinPrevious = k > 0 && !m_elements[k - 1].isTable;
-    if (joinPrevious) {
-        cursor->goLeft(1, false);
+    const Reference<text::XTextRange> paragraphStart = elementStart(paragraph);
+    if (!paragraphStart.is()) {
+        shrinkLastParagraph(); // an earlier cut took it already
+        return;
     }
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(paragraphStart);
+    if (k > 0 && !m_elements[k - 1].isTable) {
+        cursor->goLeft(1, false);
+        cursor->gotoEnd(true);
+        cursor->setString(rtl::OUString());
+    } else {
+        emptyFrom(cursor);
+    }
+}
+
+void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
+    // After a table the text must go on with one paragraph: the one that followed the table is
+    // kept with its own attributes (its section end, its page style), emptied, and everything
+    // after it goes. Deleting from its start to the end would leave the attributes of the last
+    // paragraph of the document instead.
+    Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+    cursor->setString(rtl::OUString());
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
-    if (!joinPrevious) {
-        shrinkLastParagraph();
-    }
+    shrinkParagraph(cursor);
 }
 
 void PageCutter::removeBefore(const PageStart& start) {
     const int k = start.element;
+    const int front = m_cut.front;
+    m_cut.front = k;
     if (start.kind == PageStart::Kind::InTable) {
-        const Reference<text::XTextTable> rows(table(k), UNO_QUERY_THROW);
+        const Reference<text::XTextTable> rows(table(k), UNO_QUERY);
+        if (!rows.is()) {
+            throw AppError(QStringLiteral("A table to cut could not be found again"));
+        }
         const int keep = std::min(m_elements[k].headerRows, start.row);
+        // Rows an earlier cut took from the front of this table no longer count.
+        const int removed = m_cut.rowsRemoved.value(k, 0);
         const Reference<table::XTableRows> tableRows = rows->getRows();
-        for (int row = keep; row < start.row; ++row) {
+        for (int row = keep + removed; row < start.row; ++row) {
             tableRows->removeByIndex(keep, 1);
         }
+        m_cut.rowsRemoved[k] = std::max(removed, start.row - keep);
+        // The row that breaks over the page keeps what lies on the page and after it.
+        for (const QString& name : start.splitMarks) {
+            const Reference<text::XTextRange> at = mark(name);
+            try {
+                if (at.is()) {
+                    const Reference<text::XTextCursor> cursor = at->getText()->createTextCursor();
+                    cursor->gotoStart(false);
+                    cursor->gotoRange(at, true);
+                    cursor->setString(rtl::OUString());
+                }
+            } catch (const uno::Exception&) {
+                // A cell whose part cannot be reached (inside a nested table) stays whole.
+            }
+        }
     }
-    disposeTables(0, k);
+    disposeTables(front, k);
     if (m_elements[k].isTable) {
-        if (k == 0) {
+        if (k == 0 || front >= k) {
             return;
         }
         // Paragraphs before the table: all but one go with a cursor, the last by itself.
         int previous = k - 1;
         const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
         cursor->gotoStart(false);
-        cursor->gotoRange(elementStart(previous), true);
+        const Reference<text::XTextRange> previousStart = elementStart(previous);
+        if (!previousStart.is()) {
+            return;
+        }
+        cursor->gotoRange(previousStart, true);
         Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
         cursor->setString(rtl::OUString());
         // The one paragraph left before the table cannot be taken out (disposing it stops the
@@ -427,14 +751,21 @@ void PageCutter::removeBefore(const PageStart& start) {
     }
     Reference<text::XTextRange> position;
     if (start.kind == PageStart::Kind::InParagraph) {
-        const Reference<container::XNameAccess> marks =
-            Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
-        const QString name = PageMark + QString::number(&start - m_pageStarts.data() + 1);
-        position = Reference<text::XTextContent>(marks->getByName(Uno::str(name)), UNO_QUERY_THROW)
-                       ->getAnchor()
-                       ->getStart();
+        position = pageMark(start);
     } else {
         position = elementStart(k);
+    }
+    if (!position.is() && m_strictMarks) {
+        throw MarksLost();
+    }
+    if (!position.is()) {
+        // The page holds nothing of its own (a blank page the layout put in): the piece is
+        // left empty.
+        const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+        cursor->gotoStart(false);
+        cursor->gotoEnd(true);
+        cursor->setString(rtl::OUString());
+        return;
     }
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoStart(false);
@@ -452,6 +783,11 @@ void PageCutter::shrinkLastParagraph() {
 
 void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
     const Reference<beans::XPropertySet> paragraph = props(cursor);
+    // An emptied paragraph that opened the next page must not open one any more.
+    const Reference<beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
+    state->setPropertyToDefault(rtl::OUString("BreakType"));
+    // Resetting the page style to its default does not take; an empty name does.
+    paragraph->setPropertyValue(rtl::OUString("PageDescName"), uno::Any(rtl::OUString()));
     const float tiny = 1.0f;
     paragraph->setPropertyValue(rtl::OUString("CharHeight"), uno::Any(tiny));
     paragraph->setPropertyValue(rtl::OUString("CharHeightAsian"), uno::Any(tiny));
@@ -524,18 +860,68 @@ void PageCutter::restorePageStyles() {
 }
 
 void PageCutter::removeOwnBookmarks() {
+    if (!m_protectedSections.isEmpty()) {
+        const Reference<container::XNameAccess> sections =
+            Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections();
+        for (const QString& name : std::as_const(m_protectedSections)) {
+            try {
+                if (sections->hasByName(Uno::str(name))) {
+                    Reference<beans::XPropertySet>(sections->getByName(Uno::str(name)),
+                                                   UNO_QUERY_THROW)
+                        ->setPropertyValue(rtl::OUString("IsProtected"), uno::Any(true));
+                }
+            } catch (const uno::Exception&) {
+                // A section the cut has emptied may not answer any more.
+            }
+        }
+    }
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     const uno::Sequence<rtl::OUString> names = marks->getElementNames();
     for (const rtl::OUString& name : names) {
         const QString text = Uno::str(name);
-        if (text.startsWith(ElementMark) || text.startsWith(PageMark)) {
+        if (text.startsWith(ElementMark) || text.startsWith(PageMark) ||
+            text.startsWith(TableMark) || text.startsWith(SplitMark)) {
             Reference<lang::XComponent>(marks->getByName(name), UNO_QUERY_THROW)->dispose();
         }
     }
 }
 
+void PageCutter::removeAfterPage(int last) {
+    if (last < m_pageCount) {
+        removeAfter(m_pageStarts[last]);
+    }
+}
+
+void PageCutter::removeBeforePage(int first) {
+    if (first > 1) {
+        removeBefore(m_pageStarts[first - 1]);
+        setFirstPage(m_pageStarts[first - 1]);
+    }
+}
+
+bool PageCutter::needsStyleChange(int first) {
+    if (first <= 1 || m_pageStarts[first - 1].opensPageStyle ||
+        m_pageStarts[first - 1].pageStyle.isEmpty()) {
+        return false;
+    }
+    const QString& name = m_pageStarts[first - 1].pageStyle;
+    if (!m_firstShared.contains(name)) {
+        const Reference<container::XNameAccess> pageStyles(
+            Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
+                ->getStyleFamilies()
+                ->getByName(rtl::OUString("PageStyles")),
+            UNO_QUERY_THROW);
+        bool shared = true;
+        Reference<beans::XPropertySet>(pageStyles->getByName(Uno::str(name)), UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
+        m_firstShared.insert(name, shared);
+    }
+    return !m_firstShared.value(name);
+}
+
 void PageCutter::cut(int first, int last) {
+    m_cut = CutState{};
     if (last < m_pageCount) {
         removeAfter(m_pageStarts[last]);
     }
@@ -559,8 +945,5 @@ bool PageCutter::intact() {
             return false;
         }
     }
-    const Reference<container::XIndexAccess> tables(
-        Reference<text::XTextTablesSupplier>(m_model, UNO_QUERY_THROW)->getTextTables(),
-        UNO_QUERY_THROW);
-    return tables->getCount() >= m_tableCount;
+    return true;
 }

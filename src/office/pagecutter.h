@@ -2,6 +2,8 @@
 
 // Cuts page ranges out of a loaded Writer document, for the office library's own sources only.
 
+#include "shell/apperror.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -25,9 +27,17 @@ struct PageStart {
     Kind kind = Kind::Element;
     int element = 0;
     int row = 0;
+    bool splitRow = false;      // the row breaks over the top of the page: its cells are split
+    QStringList splitMarks;     // in each cell of that row, where the page's part begins
     QString pageStyle;          // the page style in force at the top of the page
     int pageNumber = 1;         // the number the page shows
     bool opensPageStyle = true; // the page is the first of a run of its page style
+};
+
+// Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
+struct MarksLost : AppError {
+    MarksLost()
+        : AppError(QStringLiteral("A mark of the page map was lost")) {}
 };
 
 // The page map of one document (computed once from its layout) and the removal of everything
@@ -50,6 +60,31 @@ public:
     // Removes everything before page first and after page last, and the program's bookmarks.
     void cut(int first, int last);
 
+    // The two halves of cut(), for cutting a range in steps: everything after page last, and
+    // everything before page first (the first page then takes that page's style and number).
+    void removeAfterPage(int last);
+    void removeBeforePage(int first);
+    // Takes the program's marks out and protects again the sections the source protected.
+    void removeOwnBookmarks();
+
+    // How far the document is cut down at the moment; saved before a cut and put back after
+    // its undo, when cuts are nested.
+    struct CutState {
+        int front = 0;               // the first top-level element not removed from the front
+        int back = 1 << 30;          // the last top-level element not removed from the back
+        QHash<int, int> rowsRemoved; // table element: body rows removed from its front
+    };
+    CutState cutState() const { return m_cut; }
+    void setCutState(const CutState& state) { m_cut = state; }
+
+    // True when a piece starting at page first needs prepare(): it begins inside a run of a
+    // page style that may have a first-page header of its own.
+    bool needsStyleChange(int first);
+
+    // Whether a missing mark is taken for a page with nothing of its own (the default) or, while
+    // cuts are nested, reported as MarksLost.
+    void setStrictMarks(bool strict) { m_strictMarks = strict; }
+
     // True when the document still holds what map() found (after an undo).
     bool intact();
 
@@ -62,12 +97,16 @@ private:
 
     com::sun::star::uno::Reference<com::sun::star::text::XTextContent> table(int element) const;
     com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
-    elementStart(int element) const;
+    elementStart(int element) const; // null when an earlier cut took it
+    com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
+    pageMark(const PageStart& start) const;
+    com::sun::star::uno::Reference<com::sun::star::text::XTextRange>
+    mark(const QString& name) const; // null when missing
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
-    void removeOwnBookmarks();
     void shrinkLastParagraph();
+    void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void setFirstPage(const PageStart& start);
@@ -79,5 +118,10 @@ private:
     std::vector<PageStart> m_pageStarts; // index p - 1 for page p
     QStringList m_bookmarks;
     int m_tableCount = 0;
-    QStringList m_sharedFirstStyles; // page styles whose first-page header a cut switched off
+    CutState m_cut;
+    bool m_strictMarks = false;
+    QStringList m_protectedSections;      // unprotected for cutting, protected again in pieces
+    QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
+    QHash<QString, bool> m_firstShared;   // page style: first page shares the header
+    QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
 };

@@ -40,6 +40,9 @@ void runStep(int line, const QString& documentName, const std::function<void()>&
     try {
         step();
     } catch (const AppError& error) {
+        if (error.hasLine()) {
+            throw; // a step inside this one has named itself already
+        }
         throw AppError(QStringLiteral("%1 (document '%2')").arg(error.description(), documentName),
                        error.number() != 0 ? error.number() : AutomationError, line);
     } catch (const std::exception& error) {
@@ -99,9 +102,44 @@ public:
             });
             return;
         }
-        for (const PiecePlan& piece : PlanPieces(m_name, pageCount, pagesPerPiece)) {
+        m_pieces = PlanPieces(m_name, pageCount, pagesPerPiece);
+        runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
+        m_document->close();
+        runStep(Step::QuitOffice, m_name, [&] { quitOffice(); });
+    }
+
+private:
+    // Cuts the pieces out, in order. When the office fails on one (it can stop on an odd
+    // table), a fresh office reads the document again and the rest is tried once more.
+    void savePieces(int pageCount) {
+        try {
+            savePiecesFrom(m_nextPiece);
+            return;
+        } catch (const AppError& error) {
+            if (error.hasLine() || m_retried) {
+                throw;
+            }
+        }
+        m_retried = true;
+        quitOffice();
+        m_office = std::make_unique<Office>();
+        m_office->start();
+        m_document = m_office->open(m_sourcePath);
+        if (m_document->pageCount() != pageCount) {
+            throw AppError(QStringLiteral("The document lays out differently when read again"));
+        }
+        savePiecesFrom(m_nextPiece);
+    }
+
+    void savePiecesFrom(int first) {
+        QList<QPair<int, int>> ranges;
+        for (int i = first; i < m_pieces.size(); ++i) {
+            ranges.append({m_pieces[i].firstPage, m_pieces[i].lastPage});
+        }
+        QString outputPath;
+        const auto pathFor = [&](int index) {
+            const PiecePlan& piece = m_pieces[first + index];
             runStep(Step::PieceStarted, m_name, [&] { m_feedback.pieceStarted(piece.firstPage); });
-            QString outputPath;
             runStep(Step::PiecePath, m_name, [&] {
                 outputPath = Paths::JoinPath(m_feedback.saveFolder(m_sourcePath), piece.fileName);
                 if (QFile::encodeName(outputPath) == QFile::encodeName(m_sourcePath)) {
@@ -109,17 +147,16 @@ public:
                                        .arg(outputPath));
                 }
             });
-            runStep(Step::CutPiece, m_name, [&] {
-                m_document->savePages(piece.firstPage, piece.lastPage, m_workingCopyPath);
-            });
+            return m_workingCopyPath;
+        };
+        const auto saved = [&](int index) {
             runStep(Step::SavePiece, m_name, [&] { movePiece(m_workingCopyPath, outputPath); });
+            m_nextPiece = first + index + 1;
             m_feedback.pieceSaved(outputPath);
-        }
-        m_document->close();
-        runStep(Step::QuitOffice, m_name, [&] { quitOffice(); });
+        };
+        m_document->savePieces(ranges, pathFor, saved);
     }
 
-private:
     void makeTemporaryFiles() {
         const QString folder = m_feedback.saveFolder(m_sourcePath);
         // Names already taken by files of the user's are left alone: another free name is used.
@@ -162,6 +199,9 @@ private:
     QString m_templateCopyPath;
     std::unique_ptr<Office> m_office;
     std::unique_ptr<OfficeDocument> m_document;
+    QList<PiecePlan> m_pieces;
+    int m_nextPiece = 0;
+    bool m_retried = false;
 };
 
 } // namespace

@@ -1,0 +1,584 @@
+#include "office/office.h"
+#include "office/officedocument.h"
+#include "office/officeprocess.h"
+#include "shell/apperror.h"
+#include "split/pieceplan.h"
+#include "split/splitdocument.h"
+#include "split/wordchecks.h"
+
+#include "../support/scripteddialogs.h"
+#include "../support/testenvironment.h"
+#include "fodtwriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+class RecordingFeedback : public SplitFeedback {
+public:
+    QString folder;
+    QStringList messages;
+    QList<int> starts;
+    QStringList saved;
+    int yields = 0;
+    int folderQuestions = 0;
+
+    QString saveFolder(const QString& sourcePath) override {
+        ++folderQuestions;
+        return folder.isEmpty() ? QFileInfo(sourcePath).absolutePath() : folder;
+    }
+    void pieceStarted(int startPage) override { starts.append(startPage); }
+    void pieceSaved(const QString& path) override { saved.append(path); }
+    void message(const QString& text) override { messages.append(text); }
+    void yield() override { ++yields; }
+};
+
+QByteArray digest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The offices this test process has started that are running now (their pipe names carry the
+// program's marker and this process's id).
+int ownOffices(qint64 pid = getpid()) {
+    const QString marker = OfficeProcess::commandLineMarker() + QString::number(pid) + "-";
+    int count = 0;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/" + entry + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "soffice.bin") {
+            continue;
+        }
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(cmdline.readAll().replace('\0', ' ')).contains(marker)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+QString corpusFolder() {
+    return QDir(qEnvironmentVariable("QUILLORY_SOURCE_DIR")).filePath("../shared/corpus");
+}
+} // namespace
+
+class SplitDocumentTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void groupings_data();
+    void groupings();
+    void tooShortDocument();
+    void refusesPagesPerPieceBelowOne();
+    void formats_data();
+    void formats();
+    void landscapeHeadersAndTables();
+    void awkwardNames();
+    void readOnlySourceInOtherFolder();
+    void userFilesWithTemporaryNamesSurvive();
+    void badInputs_data();
+    void badInputs();
+    void macrosNeverRun();
+    void officeEndsWithAKilledProgram();
+    void installedOfficeAsksNothing();
+    void pageSetupRoundTripsInPoints();
+
+private:
+    QString makeFodt(const QString& name, int pages);
+    QString convert(const QString& fodt, const QString& name, const QString& filter);
+    int pageCountOf(const QString& path);
+    QString pdfTextOf(const QString& path, int* pages = nullptr);
+    void expectCleanFolder(const QString& folder, const QStringList& expected);
+    void splitAndCheck(const QString& source, int pagesPerPiece, const QStringList& pieces);
+
+    std::unique_ptr<IsolatedSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<Office> m_office; // for making fixtures and reading pieces
+    QString m_folder;                 // a fresh folder per test function
+    int m_officesBefore = 0;
+};
+
+void SplitDocumentTest::initTestCase() {
+    m_settings = std::make_unique<IsolatedSettings>();
+    m_work = std::make_unique<QTemporaryDir>();
+    // For looking at the fixtures and pieces after a failure.
+    m_work->setAutoRemove(!qEnvironmentVariableIsSet("QUILLORY_KEEP_TEST_FILES"));
+    m_office = std::make_unique<Office>();
+    m_office->start();
+}
+
+void SplitDocumentTest::cleanupTestCase() {
+    m_office->quit();
+    QCOMPARE(ownOffices(), 0);
+}
+
+void SplitDocumentTest::init() {
+    static int n = 0;
+    m_folder = m_work->filePath(QString("case%1").arg(++n));
+    QDir().mkpath(m_folder);
+    m_officesBefore = ownOffices();
+}
+
+QString SplitDocumentTest::makeFodt(const QString& name, int pages) {
+    FodtWriter writer;
+    for (int page = 1; page <= pages; ++page) {
+        writer.page(QString("Text of page %1 of %2").arg(page).arg(name));
+    }
+    const QString path = QDir(m_work->path()).filePath(name + ".fodt");
+    writer.write(path);
+    return path;
+}
+
+QString SplitDocumentTest::convert(const QString& fodt, const QString& name,
+                                   const QString& filter) {
+    const QString target = QDir(m_folder).filePath(name);
+    auto document = m_office->open(fodt);
+    document->saveAs(target, filter);
+    document->close();
+    return target;
+}
+
+int SplitDocumentTest::pageCountOf(const QString& path) {
+    auto document = m_office->open(path);
+    const int count = document->pageCount();
+    document->close();
+    return count;
+}
+
+// The text of every page (headers and footers included), laid out by the office as PDF.
+QString SplitDocumentTest::pdfTextOf(const QString& path, int* pages) {
+    const QString pdf = m_work->filePath("look.pdf");
+    auto document = m_office->open(path);
+    if (pages) {
+        *pages = document->pageCount();
+    }
+    document->saveAs(pdf, "writer_pdf_Export");
+    document->close();
+    QProcess process;
+    process.start("pdftotext", {pdf, "-"});
+    process.waitForFinished(60000);
+    QFile::remove(pdf);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void SplitDocumentTest::expectCleanFolder(const QString& folder, const QStringList& expected) {
+    QStringList actual = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QStringList wanted = expected;
+    actual.sort();
+    wanted.sort();
+    QCOMPARE(actual, wanted);
+    QCOMPARE(ownOffices(), m_officesBefore);
+}
+
+void SplitDocumentTest::splitAndCheck(const QString& source, int pagesPerPiece,
+                                      const QStringList& pieces) {
+    RecordingFeedback feedback;
+    SplitDocument(source, pagesPerPiece, feedback);
+    QCOMPARE(feedback.saved.size(), pieces.size());
+    for (int i = 0; i < pieces.size(); ++i) {
+        QCOMPARE(QFileInfo(feedback.saved[i]).fileName(), pieces[i]);
+    }
+}
+
+void SplitDocumentTest::groupings_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("pagesPerPiece");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QList<int>>("pieceLengths");
+
+    QTest::newRow("7 by 3") << 7 << 3
+                            << QStringList{"a (Page 1-3).odt", "a (Page 4-6).odt", "a (Page 7).odt"}
+                            << QList<int>{3, 3, 1};
+    QTest::newRow("8 by 3") << 8 << 3
+                            << QStringList{"a (Page 1-3).odt", "a (Page 4-6).odt",
+                                           "a (Page 7-8).odt"}
+                            << QList<int>{3, 3, 2};
+    QTest::newRow("3 by 1") << 3 << 1
+                            << QStringList{"a (Page 1).odt", "a (Page 2).odt", "a (Page 3).odt"}
+                            << QList<int>{1, 1, 1};
+    QTest::newRow("3 by 3") << 3 << 3 << QStringList{"a (Page 1-3).odt"} << QList<int>{3};
+}
+
+void SplitDocumentTest::groupings() {
+    QFETCH(int, pages);
+    QFETCH(int, pagesPerPiece);
+    QFETCH(QStringList, pieces);
+    QFETCH(QList<int>, pieceLengths);
+
+    const QString source =
+        convert(makeFodt(QString("grouping%1").arg(pages), pages), "a.odt", "writer8");
+    const QByteArray before = digest(source);
+    RecordingFeedback feedback;
+    SplitDocument(source, pagesPerPiece, feedback);
+
+    QList<int> expectedStarts;
+    for (int start = 1; start <= pages; start += pagesPerPiece) {
+        expectedStarts << start;
+    }
+    QCOMPARE(feedback.starts, expectedStarts);
+    QCOMPARE(feedback.saved.size(), pieces.size());
+    int page = 1;
+    for (int i = 0; i < pieces.size(); ++i) {
+        QCOMPARE(feedback.saved[i], QDir(m_folder).filePath(pieces[i]));
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QCOMPARE(count, pieceLengths[i]);
+        // Each piece holds exactly its own pages' text, in order.
+        for (int p = 1; p <= pages; ++p) {
+            const bool inside = p >= page && p < page + pieceLengths[i];
+            QCOMPARE(text.contains(QString("Text of page %1 of").arg(p)), inside);
+        }
+        page += pieceLengths[i];
+    }
+    QVERIFY(feedback.messages.isEmpty());
+    QCOMPARE(digest(source), before);
+    QCOMPARE(feedback.yields, 2); // once before each temporary file is deleted
+    expectCleanFolder(m_folder, QStringList(pieces) << "a.odt");
+}
+
+void SplitDocumentTest::tooShortDocument() {
+    const QString source = convert(makeFodt("short", 2), "a.doc", "MS Word 97");
+    RecordingFeedback feedback;
+    SplitDocument(source, 3, feedback);
+    QCOMPARE(feedback.messages,
+             QStringList{"You want to split by 3 pages, but document 'a.doc' contains only 2 "
+                         "page(s). \r\nNo splits were made. "});
+    QVERIFY(feedback.saved.isEmpty());
+    expectCleanFolder(m_folder, {"a.doc"});
+}
+
+void SplitDocumentTest::refusesPagesPerPieceBelowOne() {
+    const QString source = convert(makeFodt("zero", 2), "a.odt", "writer8");
+    for (int pagesPerPiece : {0, -1}) {
+        RecordingFeedback feedback;
+        try {
+            SplitDocument(source, pagesPerPiece, feedback);
+            QFAIL("a split with fewer than one page per piece was not refused");
+        } catch (const AppError& error) {
+            QCOMPARE(error.line(), 300);
+            QVERIFY(error.description().contains("'a.odt'"));
+        }
+        QCOMPARE(feedback.folderQuestions, 0); // nothing was touched
+    }
+    expectCleanFolder(m_folder, {"a.odt"});
+}
+
+void SplitDocumentTest::formats_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArray>("magic"); // how a file of that format begins
+    QTest::addColumn<QString>("firstPiece");
+
+    QTest::newRow("docx") << "f.docx"
+                          << "MS Word 2007 XML" << QByteArray("PK") << "f (Page 1-2).docx";
+    QTest::newRow("doc") << "f.doc"
+                         << "MS Word 97" << QByteArray("\xD0\xCF\x11\xE0") << "f (Page 1-2).doc";
+    QTest::newRow("odt") << "f.odt"
+                         << "writer8" << QByteArray("PK") << "f (Page 1-2).odt";
+    QTest::newRow("rtf") << "f.rtf"
+                         << "Rich Text Format" << QByteArray("{\\rtf") << "f (Page 1-2).rtf";
+}
+
+void SplitDocumentTest::formats() {
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QByteArray, magic);
+    QFETCH(QString, firstPiece);
+
+    const QString source = convert(makeFodt("formats", 3), name, filter);
+    RecordingFeedback feedback;
+    SplitDocument(source, 2, feedback);
+    QCOMPARE(feedback.saved.size(), 2);
+    QCOMPARE(QFileInfo(feedback.saved[0]).fileName(), firstPiece);
+    for (const QString& piece : feedback.saved) {
+        QFile file(piece);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.read(magic.size()) == magic, qPrintable(piece));
+        auto document = m_office->open(piece);
+        QCOMPARE(document->filterName(), filter);
+        document->close();
+    }
+    QCOMPARE(pageCountOf(feedback.saved[0]), 2);
+    QCOMPARE(pageCountOf(feedback.saved[1]), 1);
+}
+
+void SplitDocumentTest::landscapeHeadersAndTables() {
+    // Page 1 text, then a table that runs from page 1 well into page 2 and beyond, then a
+    // landscape page, then a portrait page again.
+    FodtWriter writer;
+    writer.page("Opening page").table("Row", 90).landscapePage("Wide page").page("Closing page");
+    const QString fodt = m_work->filePath("mixed.fodt");
+    writer.write(fodt);
+    const QString source = convert(fodt, "mixed.docx", "MS Word 2007 XML");
+    int pages = 0;
+    pdfTextOf(source, &pages);
+    QVERIFY2(pages >= 4, "the table should run over a page boundary");
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), pages);
+
+    QString allText;
+    for (int i = 0; i < pages; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QCOMPARE(count, 1);
+        allText += text;
+        auto document = m_office->open(feedback.saved[i]);
+        const PageSetup setup = document->pageSetup(1);
+        document->close();
+        const bool wide = text.contains("Wide page");
+        QCOMPARE(setup.orientation, wide ? 1 : 0);
+        QVERIFY2(text.contains(wide ? "WIDEHEADER" : "HEADERMARK"), qPrintable(text));
+        if (!wide) {
+            QVERIFY(text.contains("FOOTERMARK"));
+        }
+    }
+    // Every row of the table is in exactly one piece.
+    for (int row = 1; row <= 90; ++row) {
+        QCOMPARE(allText.count(QRegularExpression(QString("\\bRow %1\\b").arg(row))), 1);
+    }
+}
+
+void SplitDocumentTest::awkwardNames() {
+    const QString name = QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé €.odt");
+    const QString source = convert(makeFodt("names", 2), name, "writer8");
+    splitAndCheck(source, 1,
+                  {QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé € (Page 1).odt"),
+                   QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé € (Page 2).odt")});
+    QCOMPARE(pageCountOf(QDir(m_folder).filePath(
+                 QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé € (Page 2).odt"))),
+             1);
+    // A name without ".doc" in that case gets its range before the extension, never onto the
+    // source.
+    const QString upper = convert(makeFodt("upper", 2), "REPORT.DOC", "MS Word 97");
+    splitAndCheck(upper, 2, {"REPORT (Page 1-2).DOC"});
+    expectCleanFolder(m_folder,
+                      {name, QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé € (Page 1).odt"),
+                       QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé € (Page 2).odt"),
+                       "REPORT.DOC", "REPORT (Page 1-2).DOC"});
+}
+
+void SplitDocumentTest::readOnlySourceInOtherFolder() {
+    const QString source = convert(makeFodt("readonly", 3), "ro.doc", "MS Word 97");
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadUser);
+    const QByteArray before = digest(source);
+    const QString output = QDir(m_folder).filePath("out");
+    QDir().mkpath(output);
+
+    RecordingFeedback feedback;
+    feedback.folder = output + "/"; // a trailing separator is folded away
+    SplitDocument(source, 2, feedback);
+    QCOMPARE(feedback.saved,
+             QStringList({output + "/ro (Page 1-2).doc", output + "/ro (Page 3).doc"}));
+    QCOMPARE(digest(source), before);
+    expectCleanFolder(output, {"ro (Page 1-2).doc", "ro (Page 3).doc"});
+    expectCleanFolder(m_folder, {"ro.doc"});
+
+    // Splitting again replaces the pieces of the first run.
+    QFile::remove(output + "/ro (Page 3).doc");
+    QFile stale(output + "/ro (Page 1-2).doc");
+    QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stale.write("stale");
+    stale.close();
+    SplitDocument(source, 2, feedback);
+    QCOMPARE(pageCountOf(output + "/ro (Page 1-2).doc"), 2);
+    QVERIFY(QFile::exists(output + "/ro (Page 3).doc"));
+}
+
+void SplitDocumentTest::userFilesWithTemporaryNamesSurvive() {
+    const QString source = convert(makeFodt("temps", 2), "t.odt", "writer8");
+    for (const QString& name : {QString("tmpt.odt"), QString("tmp1t.odt")}) {
+        QFile file(QDir(m_folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    splitAndCheck(source, 1, {"t (Page 1).odt", "t (Page 2).odt"});
+    for (const QString& name : {QString("tmpt.odt"), QString("tmp1t.odt")}) {
+        QFile file(QDir(m_folder).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the user's own file"));
+    }
+    expectCleanFolder(m_folder,
+                      {"t.odt", "tmpt.odt", "tmp1t.odt", "t (Page 1).odt", "t (Page 2).odt"});
+}
+
+void SplitDocumentTest::badInputs_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("failingLine"); // 0: the office opens it and it splits
+    QTest::newRow("truncated docx") << "truncated" << 306;
+    QTest::newRow("zero bytes") << "empty" << 0;
+    QTest::newRow("text named .doc") << "text" << 0;
+}
+
+void SplitDocumentTest::badInputs() {
+    QFETCH(QString, kind);
+    QFETCH(int, failingLine);
+
+    QString source;
+    if (kind == "truncated") {
+        const QString corpus = corpusFolder() + "/bad/truncated62886.docx";
+        if (!QFile::exists(corpus)) {
+            QSKIP("the shared corpus is not beside the sources");
+        }
+        source = QDir(m_folder).filePath("truncated62886.docx");
+        QVERIFY(QFile::copy(corpus, source));
+    } else {
+        source = QDir(m_folder).filePath(kind == "empty" ? "zero.doc" : "notes.doc");
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "text") {
+            file.write("{\"note\": \"plain text, not a Word file\"}\n");
+        }
+    }
+    const QString name = QFileInfo(source).fileName();
+    const QByteArray before = digest(source);
+    RecordingFeedback feedback;
+    try {
+        SplitDocument(source, 1, feedback);
+        QCOMPARE(failingLine, 0);
+        // Opened as an (almost) empty text: one page, saved in the format it was read in.
+        QCOMPARE(feedback.saved.size(), 1);
+        QCOMPARE(pageCountOf(feedback.saved[0]), 1);
+        expectCleanFolder(m_folder, {name, QFileInfo(feedback.saved[0]).fileName()});
+    } catch (const AppError& error) {
+        QCOMPARE(error.line(), failingLine);
+        QVERIFY2(error.description().contains("'" + name + "'"), qPrintable(error.description()));
+        QVERIFY(error.description().contains("Opening the document"));
+        expectCleanFolder(m_folder, {name});
+    }
+    QCOMPARE(digest(source), before);
+
+    // The next document still splits.
+    const QString good = convert(makeFodt("after", 2), "next.odt", "writer8");
+    splitAndCheck(good, 1, {"next (Page 1).odt", "next (Page 2).odt"});
+}
+
+void SplitDocumentTest::macrosNeverRun() {
+    const QString marker = QDir(m_folder).filePath("macro-ran.txt");
+    FodtWriter writer;
+    writer.page("Macro page one").page("Macro page two").autoRunMacro(marker);
+    const QString source = QDir(m_folder).filePath("macro.fodt");
+    QVERIFY(writer.write(source));
+    splitAndCheck(source, 1, {"macro (Page 1).fodt", "macro (Page 2).fodt"});
+    QVERIFY2(!QFile::exists(marker), "a document macro ran");
+    // The pieces still carry the macro: the cut leaves the document's own content alone.
+    QFile piece(QDir(m_folder).filePath("macro (Page 1).fodt"));
+    QVERIFY(piece.open(QIODevice::ReadOnly));
+    QVERIFY(piece.readAll().contains("Module1"));
+}
+
+void SplitDocumentTest::officeEndsWithAKilledProgram() {
+    // A program killed in the middle of a split must not leave its office behind.
+    const QString tool =
+        QDir(qEnvironmentVariable("QUILLORY_BUILD_DIR")).filePath("tests/split-one");
+    if (!QFileInfo(tool).isExecutable()) {
+        QSKIP("split-one is not built");
+    }
+    const QString source = convert(makeFodt("killed", 3), "killed.odt", "writer8");
+    QProcess program;
+    program.start(tool, {source, "1"});
+    QVERIFY(program.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (ownOffices(program.processId()) == 0 && timer.elapsed() < 60000) {
+        QTest::qWait(50);
+    }
+    QCOMPARE(ownOffices(program.processId()), 1);
+    const qint64 pid = program.processId();
+    program.kill();
+    program.waitForFinished();
+    timer.restart();
+    while (ownOffices(pid) > 0 && timer.elapsed() < 10000) {
+        QTest::qWait(50);
+    }
+    QCOMPARE(ownOffices(pid), 0);
+}
+
+void SplitDocumentTest::installedOfficeAsksNothing() {
+    ScriptedDialogs dialogs;
+    QVERIFY(CheckWordInstalled(dialogs));
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(ownOffices(), m_officesBefore); // the office it started is gone again
+    // The program's own running office (the one this test holds) never counts as the user's:
+    // its real process entry, copied into a process table of its own, is not reported.
+    const QString marker = OfficeProcess::commandLineMarker() + QString::number(getpid()) + "-";
+    QString ownEntry;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        QFile comm("/proc/" + entry + "/comm");
+        if (cmdline.open(QIODevice::ReadOnly) && comm.open(QIODevice::ReadOnly) &&
+            comm.readAll().trimmed() == "soffice.bin" &&
+            QString::fromUtf8(cmdline.readAll().replace('\0', ' ')).contains(marker)) {
+            ownEntry = entry;
+        }
+    }
+    QVERIFY(!ownEntry.isEmpty());
+    const QString proc = QDir(m_folder).filePath("proc");
+    QDir().mkpath(proc + "/" + ownEntry);
+    for (const char* name : {"comm", "cmdline"}) {
+        QFile from("/proc/" + ownEntry + "/" + name); // sizes read 0 there: copy by reading
+        QFile to(proc + "/" + ownEntry + "/" + name);
+        QVERIFY(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        QVERIFY(to.write(from.readAll()) > 0);
+    }
+    QVERIFY(!IsWordRunning(proc));
+    // The same entry without the program's pipe name is a user's office.
+    QFile cmdline(proc + "/" + ownEntry + "/cmdline");
+    QVERIFY(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cmdline.write(QByteArray("/usr/lib/libreoffice/program/soffice.bin\0--writer\0"));
+    cmdline.close();
+    QVERIFY(IsWordRunning(proc));
+    QFile::remove(proc + "/" + ownEntry + "/comm");
+    QCOMPARE(CheckWordOpen(dialogs, proc), false);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void SplitDocumentTest::pageSetupRoundTripsInPoints() {
+    const QString source = convert(makeFodt("setup", 1), "setup.odt", "writer8");
+    auto document = m_office->open(source);
+    PageSetup setup = document->pageSetup(1);
+    QCOMPARE(setup.orientation, 0);
+    QVERIFY(qAbs(setup.pageWidth - 595.3) < 0.5); // 21 cm
+    QVERIFY(qAbs(setup.leftMargin - 56.7) < 0.5); // 2 cm
+    setup.orientation = 1;
+    setup.pageWidth = 792;
+    setup.pageHeight = 612;
+    setup.topMargin = 36;
+    setup.leftMargin = 90;
+    setup.mirrorMargins = true;
+    document->setPageSetup(setup);
+    const QString saved = QDir(m_folder).filePath("setup2.odt");
+    document->saveAs(saved);
+    document->close();
+    auto again = m_office->open(saved);
+    const PageSetup read = again->pageSetup(1);
+    QCOMPARE(read.orientation, 1);
+    QVERIFY(qAbs(read.pageWidth - 792) < 0.1);
+    QVERIFY(qAbs(read.pageHeight - 612) < 0.1);
+    QVERIFY(qAbs(read.topMargin - 36) < 0.1);
+    QVERIFY(qAbs(read.leftMargin - 90) < 0.1);
+    QVERIFY(read.mirrorMargins);
+    QVERIFY(!again->isReadOnlyProtected());
+    QCOMPARE(again->filterName(), QString("writer8"));
+}
+
+QTEST_GUILESS_MAIN(SplitDocumentTest)
+#include "tst_splitdocument.moc"
