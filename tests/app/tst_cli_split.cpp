@@ -18,13 +18,14 @@ private Q_SLOTS:
 
 private:
     struct Run {
+        qint64 pid = 0;
         int status = -1;
         QStringList out;
         QString err;
     };
     Run split(const QStringList& arguments);
     QString makeDocx(const QString& folder, const QString& name, int pages);
-    static QStringList sofficeProcesses();
+    static QStringList officesStartedBy(qint64 pid);
 
     QTemporaryDir m_work;
     QString m_profile;
@@ -49,10 +50,12 @@ QString CliSplitTest::makeDocx(const QString& folder, const QString& name, int p
     return TestDocuments::convert(fodt, QStringLiteral("docx"), folder, m_profile);
 }
 
-QStringList CliSplitTest::sofficeProcesses()
+// The offices a program started carry its process id in their pipe name.
+QStringList CliSplitTest::officesStartedBy(qint64 pid)
 {
     QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("soffice")});
+    pgrep.start(QStringLiteral("pgrep"),
+                {QStringLiteral("-f"), QStringLiteral("pipe,name=quillory-lo-%1-").arg(pid)});
     pgrep.waitForFinished();
     return QString::fromLocal8Bit(pgrep.readAllStandardOutput()).split(QLatin1Char('\n'),
                                                                         Qt::SkipEmptyParts);
@@ -64,6 +67,7 @@ CliSplitTest::Run CliSplitTest::split(const QStringList& arguments)
     QProcess process;
     process.start(qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/quillory-split"),
                   arguments);
+    run.pid = process.processId();
     if (!process.waitForFinished(300000)) {
         process.kill();
         return run;
@@ -79,7 +83,6 @@ void CliSplitTest::splitsIntoOutFolder()
 {
     const QString out = m_work.filePath(QStringLiteral("out-1"));
     QVERIFY(QDir().mkpath(out));
-    const QStringList before = sofficeProcesses();
 
     const Run run = split({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out,
                            m_threePages});
@@ -92,9 +95,8 @@ void CliSplitTest::splitsIntoOutFolder()
     }
     // Nothing but the pieces is left in the output folder, and no office keeps running.
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
-    for (const QString& process : sofficeProcesses()) {
-        QVERIFY2(before.contains(process), qPrintable("an office outlived the run: " + process));
-    }
+    QVERIFY(run.pid > 0);
+    QCOMPARE(officesStartedBy(run.pid), QStringList());
 }
 
 void CliSplitTest::splitsBesideSourceAndWalksFolders()
