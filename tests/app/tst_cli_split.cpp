@@ -1,5 +1,6 @@
 // The command line splitting real documents with a real LibreOffice.
-#include "../support/testdocuments.h"
+#include "split/fodtwriter.h"
+#include "support/testdocuments.h"
 
 #include <QDir>
 #include <QProcess>
@@ -44,7 +45,11 @@ QString CliSplitTest::makeDocx(const QString& folder, const QString& name, int p
 {
     QDir().mkpath(folder);
     const QString fodt = QDir(m_work.path()).filePath(name + QStringLiteral(".fodt"));
-    if (!TestDocuments::writeFile(fodt, TestDocuments::flatOdt(pages).toUtf8())) {
+    FodtWriter writer;
+    for (int page = 1; page <= pages; ++page) {
+        writer.page(QStringLiteral("Text of page %1.").arg(page));
+    }
+    if (!writer.write(fodt)) {
         return {};
     }
     return TestDocuments::convert(fodt, QStringLiteral("docx"), folder, m_profile);
