@@ -7,8 +7,8 @@
 #include <QString>
 #include <QUrl>
 
-// Real documents for tests, turned into other formats and laid out by a LibreOffice conversion of
-// their own (a process apart from the program under test).
+// Test documents turned into other formats by a LibreOffice conversion of their own (a process
+// apart from the program under test).
 namespace TestDocuments {
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)
