@@ -90,6 +90,7 @@ private Q_SLOTS:
     void formats_data();
     void formats();
     void landscapeHeadersAndTables();
+    void pageEndingWithTable();
     void awkwardNames();
     void readOnlySourceInOtherFolder();
     void userFilesWithTemporaryNamesSurvive();
@@ -354,6 +355,35 @@ void SplitDocumentTest::landscapeHeadersAndTables() {
     // Every row of the table is in exactly one piece.
     for (int row = 1; row <= 90; ++row) {
         QCOMPARE(allText.count(QRegularExpression(QString("\\bRow %1\\b").arg(row))), 1);
+    }
+}
+
+void SplitDocumentTest::pageEndingWithTable() {
+    // The text goes on after a table with one paragraph; when that paragraph is the heading of
+    // the next page, whose style breaks before it, the piece must not gain a blank page.
+    FodtWriter writer;
+    writer.page("Opening page")
+        .table("Row", 3)
+        .headingPage("Second heading")
+        .table("Cell", 2)
+        .headingPage("Third heading");
+    const QString fodt = m_work->filePath("tableend.fodt");
+    writer.write(fodt);
+    for (const QString& name : {QStringLiteral("t.odt"), QStringLiteral("t.docx")}) {
+        const QString source =
+            convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 2007 XML");
+        QCOMPARE(pageCountOf(source), 3);
+        RecordingFeedback feedback;
+        SplitDocument(source, 1, feedback);
+        QCOMPARE(feedback.saved.size(), 3);
+        const QStringList marks{"Opening page", "Second heading", "Third heading"};
+        for (int i = 0; i < 3; ++i) {
+            int count = 0;
+            const QString text = pdfTextOf(feedback.saved[i], &count);
+            QVERIFY2(count == 1,
+                     qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+            QVERIFY(text.contains(marks[i]));
+        }
     }
 }
 
