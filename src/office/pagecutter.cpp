@@ -694,6 +694,7 @@ void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
     shrinkParagraph(cursor);
+    hideParagraph(cursor);
 }
 
 void PageCutter::removeBefore(const PageStart& start) {
@@ -779,6 +780,13 @@ void PageCutter::shrinkLastParagraph() {
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoEnd(false);
     shrinkParagraph(cursor);
+    hideParagraph(cursor);
+}
+
+void PageCutter::hideParagraph(const Reference<text::XTextCursor>& cursor) {
+    // Even at its smallest it may not fit under a table that fills its page to the bottom; an
+    // empty paragraph whose mark is hidden takes no room at all (in Word too).
+    props(cursor)->setPropertyValue(rtl::OUString("CharHidden"), uno::Any(true));
 }
 
 void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void formats();
     void landscapeHeadersAndTables();
     void pageEndingWithTable();
+    void tableFillingItsPage();
     void awkwardNames();
     void readOnlySourceInOtherFolder();
     void userFilesWithTemporaryNamesSurvive();
@@ -385,6 +386,57 @@ void SplitDocumentTest::pageEndingWithTable() {
             QVERIFY(text.contains(marks[i]));
         }
     }
+}
+
+void SplitDocumentTest::tableFillingItsPage() {
+    // Ten rows of 0.9 inch fill the 9 inches of text of a page exactly, so the table breaks
+    // there with no room left below it; the paragraph the text must end with after the table
+    // must not push a blank page into the first piece.
+    QString rows;
+    for (int r = 1; r <= 15; ++r) {
+        rows += QString("<table:table-row table:style-name=\"R\"><table:table-cell>"
+                        "<text:p>Row %1</text:p></table:table-cell></table:table-row>")
+                    .arg(r);
+    }
+    const QString fodt = m_work->filePath("filled.fodt");
+    QFile file(fodt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                "office:version=\"1.2\" "
+                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                "<office:automatic-styles>"
+                "<style:style style:name=\"R\" style:family=\"table-row\">"
+                "<style:table-row-properties style:row-height=\"0.9in\"/></style:style>"
+                "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-top=\"1in\" "
+                "fo:margin-bottom=\"1in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>"
+                "</style:page-layout></office:automatic-styles><office:master-styles>"
+                "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+                "</office:master-styles><office:body><office:text>"
+                "<table:table table:name=\"T\"><table:table-column/>%1</table:table>"
+                "<text:p>After the table</text:p></office:text></office:body>"
+                "</office:document>\n")
+            .arg(rows)
+            .toUtf8());
+    file.close();
+    const QString source = convert(fodt, "filled.odt", "writer8");
+    int pages = 0;
+    QVERIFY(pdfTextOf(source, &pages).contains("Row 11"));
+    QCOMPARE(pages, 2);
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 2);
+    int count = 0;
+    const QString text = pdfTextOf(feedback.saved[0], &count);
+    QCOMPARE(count, 1);
+    QVERIFY(text.contains("Row 10") && !text.contains("Row 11"));
 }
 
 void SplitDocumentTest::awkwardNames() {
