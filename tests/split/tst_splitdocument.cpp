@@ -425,18 +425,24 @@ void SplitDocumentTest::tableFillingItsPage() {
             .arg(rows)
             .toUtf8());
     file.close();
-    const QString source = convert(fodt, "filled.odt", "writer8");
-    int pages = 0;
-    QVERIFY(pdfTextOf(source, &pages).contains("Row 11"));
-    QCOMPARE(pages, 2);
+    // Not DOCX: the hidden paragraph mark is written there, and Word honours it, but the
+    // office reading it back shows the paragraph again.
+    for (const QString& name : {QStringLiteral("filled.odt"), QStringLiteral("filled.doc")}) {
+        const QString source =
+            convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 97");
+        int pages = 0;
+        QVERIFY(pdfTextOf(source, &pages).contains("Row 11"));
+        QCOMPARE(pages, 2);
 
-    RecordingFeedback feedback;
-    SplitDocument(source, 1, feedback);
-    QCOMPARE(feedback.saved.size(), 2);
-    int count = 0;
-    const QString text = pdfTextOf(feedback.saved[0], &count);
-    QCOMPARE(count, 1);
-    QVERIFY(text.contains("Row 10") && !text.contains("Row 11"));
+        RecordingFeedback feedback;
+        SplitDocument(source, 1, feedback);
+        QCOMPARE(feedback.saved.size(), 2);
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[0], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[0]).arg(count)));
+        QVERIFY(text.contains("Row 10") && !text.contains("Row 11"));
+    }
 }
 
 void SplitDocumentTest::awkwardNames() {
