@@ -4,7 +4,6 @@
 #include "shell/apperror.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -12,6 +11,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -694,6 +694,7 @@ void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
     shrinkParagraph(cursor);
+    hideParagraph(cursor);
 }
 
 void PageCutter::removeBefore(const PageStart& start) {
@@ -779,13 +780,20 @@ void PageCutter::shrinkLastParagraph() {
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoEnd(false);
     shrinkParagraph(cursor);
+    hideParagraph(cursor);
+}
+
+void PageCutter::hideParagraph(const Reference<text::XTextCursor>& cursor) {
+    // Even at its smallest it may not fit under a table that fills its page to the bottom; an
+    // empty paragraph whose mark is hidden takes no room at all (in Word too).
+    props(cursor)->setPropertyValue(rtl::OUString("CharHidden"), uno::Any(true));
 }
 
 void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
     const Reference<beans::XPropertySet> paragraph = props(cursor);
-    // An emptied paragraph that opened the next page must not open one any more.
-    const Reference<beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
-    state->setPropertyToDefault(rtl::OUString("BreakType"));
+    // An emptied paragraph that opened the next page must not open one any more. Set outright:
+    // its default is its paragraph style's, and a heading style may break before.
+    paragraph->setPropertyValue(rtl::OUString("BreakType"), uno::Any(style::BreakType_NONE));
     // Resetting the page style to its default does not take; an empty name does.
     paragraph->setPropertyValue(rtl::OUString("PageDescName"), uno::Any(rtl::OUString()));
     const float tiny = 1.0f;

@@ -109,6 +109,8 @@ private:
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
+    void hideParagraph(
+        const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void setFirstPage(const PageStart& start);
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;

@@ -13,6 +13,12 @@ public:
         m_body += paragraph(m_body.isEmpty() ? QStringLiteral("P") : QStringLiteral("Break"), text);
         return *this;
     }
+    // A page opened by a heading whose paragraph style (not the paragraph itself) breaks
+    // before it, as headings of real documents often do.
+    FodtWriter& headingPage(const QString& text) {
+        m_body += paragraph(QStringLiteral("PageHeading"), text);
+        return *this;
+    }
     // A page in landscape; the page after it returns to portrait through page().
     FodtWriter& landscapePage(const QString& text) {
         m_body += paragraph(QStringLiteral("Landscape"), text);
@@ -91,6 +97,10 @@ private:
                    "xmlns:dom=\"http://www.w3.org/2001/xml-events\" office:version=\"1.2\" "
                    "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
                    "%1"
+                   "<office:styles>"
+                   "<style:style style:name=\"PageHeading\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "</office:styles>"
                    "<office:automatic-styles>"
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void formats_data();
     void formats();
     void landscapeHeadersAndTables();
+    void pageEndingWithTable();
+    void tableFillingItsPage();
     void awkwardNames();
     void readOnlySourceInOtherFolder();
     void userFilesWithTemporaryNamesSurvive();
@@ -354,6 +356,92 @@ void SplitDocumentTest::landscapeHeadersAndTables() {
     // Every row of the table is in exactly one piece.
     for (int row = 1; row <= 90; ++row) {
         QCOMPARE(allText.count(QRegularExpression(QString("\\bRow %1\\b").arg(row))), 1);
+    }
+}
+
+void SplitDocumentTest::pageEndingWithTable() {
+    // The text goes on after a table with one paragraph; when that paragraph is the heading of
+    // the next page, whose style breaks before it, the piece must not gain a blank page.
+    FodtWriter writer;
+    writer.page("Opening page")
+        .table("Row", 3)
+        .headingPage("Second heading")
+        .table("Cell", 2)
+        .headingPage("Third heading");
+    const QString fodt = m_work->filePath("tableend.fodt");
+    writer.write(fodt);
+    for (const QString& name : {QStringLiteral("t.odt"), QStringLiteral("t.docx")}) {
+        const QString source =
+            convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 2007 XML");
+        QCOMPARE(pageCountOf(source), 3);
+        RecordingFeedback feedback;
+        SplitDocument(source, 1, feedback);
+        QCOMPARE(feedback.saved.size(), 3);
+        const QStringList marks{"Opening page", "Second heading", "Third heading"};
+        for (int i = 0; i < 3; ++i) {
+            int count = 0;
+            const QString text = pdfTextOf(feedback.saved[i], &count);
+            QVERIFY2(count == 1,
+                     qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+            QVERIFY(text.contains(marks[i]));
+        }
+    }
+}
+
+void SplitDocumentTest::tableFillingItsPage() {
+    // Ten rows of 0.9 inch fill the 9 inches of text of a page exactly, so the table breaks
+    // there with no room left below it; the paragraph the text must end with after the table
+    // must not push a blank page into the first piece.
+    QString rows;
+    for (int r = 1; r <= 15; ++r) {
+        rows += QString("<table:table-row table:style-name=\"R\"><table:table-cell>"
+                        "<text:p>Row %1</text:p></table:table-cell></table:table-row>")
+                    .arg(r);
+    }
+    const QString fodt = m_work->filePath("filled.fodt");
+    QFile file(fodt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                "office:version=\"1.2\" "
+                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                "<office:automatic-styles>"
+                "<style:style style:name=\"R\" style:family=\"table-row\">"
+                "<style:table-row-properties style:row-height=\"0.9in\"/></style:style>"
+                "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-top=\"1in\" "
+                "fo:margin-bottom=\"1in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>"
+                "</style:page-layout></office:automatic-styles><office:master-styles>"
+                "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+                "</office:master-styles><office:body><office:text>"
+                "<table:table table:name=\"T\"><table:table-column/>%1</table:table>"
+                "<text:p>After the table</text:p></office:text></office:body>"
+                "</office:document>\n")
+            .arg(rows)
+            .toUtf8());
+    file.close();
+    // Not DOCX: the hidden paragraph mark is written there, and Word honours it, but the
+    // office reading it back shows the paragraph again.
+    for (const QString& name : {QStringLiteral("filled.odt"), QStringLiteral("filled.doc")}) {
+        const QString source =
+            convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 97");
+        int pages = 0;
+        QVERIFY(pdfTextOf(source, &pages).contains("Row 11"));
+        QCOMPARE(pages, 2);
+
+        RecordingFeedback feedback;
+        SplitDocument(source, 1, feedback);
+        QCOMPARE(feedback.saved.size(), 2);
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[0], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[0]).arg(count)));
+        QVERIFY(text.contains("Row 10") && !text.contains("Row 11"));
     }
 }
 
