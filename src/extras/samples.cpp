@@ -1,11 +1,11 @@
 #include "extras/samples.h"
 
+#include "filelist/fileentries.h"
 #include "shell/apperror.h"
 #include "shell/apptitle.h"
 #include "shell/dialogs.h"
 #include "shell/paths.h"
 #include "shell/settingsstore.h"
-#include "filelist/fileentries.h"
 
 #include <QUrl>
 
@@ -15,7 +15,8 @@ constexpr int InvalidArgument = 5;
 const QString SnapshotKey = QStringLiteral("Snapshot");
 const QChar Separator = QLatin1Char('|');
 
-QString shift(const QString& text, const QString& key, int direction) {
+QString shift(const QString& text, const QString& key, int direction)
+{
     if (key.isEmpty()) {
         throw AppError(QStringLiteral("Invalid procedure call or argument"), InvalidArgument);
     }
@@ -41,27 +42,33 @@ QString shift(const QString& text, const QString& key, int direction) {
 }
 } // namespace
 
-QString SamplesFolder(const QString& programFolder) {
+QString SamplesFolder(const QString& programFolder)
+{
     return programFolder + Paths::separator() + QStringLiteral("Samples");
 }
 
-QString Scramble(const QString& text, const QString& key) {
+QString Scramble(const QString& text, const QString& key)
+{
     return shift(text, key, +1);
 }
 
-QString Unscramble(const QString& text, const QString& key) {
+QString Unscramble(const QString& text, const QString& key)
+{
     return shift(text, key, -1);
 }
 
-QString ToByteText(const QString& text) {
+QString ToByteText(const QString& text)
+{
     return QString::fromLatin1(text.toUtf8());
 }
 
-QString FromByteText(const QString& byteText) {
+QString FromByteText(const QString& byteText)
+{
     return QString::fromUtf8(byteText.toLatin1());
 }
 
-void RecordSampleFiles(const QString& programFolder, const FileLister& listFiles) {
+void RecordSampleFiles(const QString& programFolder, const FileLister& listFiles)
+{
     const QString folder = SamplesFolder(programFolder) + Paths::separator();
     QString joined;
     for (const QString& name : listFiles(SamplesFolder(programFolder), QStringLiteral("*.*"))) {
@@ -73,7 +80,8 @@ void RecordSampleFiles(const QString& programFolder, const FileLister& listFiles
     Settings::WriteSetting(SnapshotKey, Scramble(ToByteText(joined), ScrambleKey));
 }
 
-bool IsAlreadyListed(const FileEntries& list, const QString& path) {
+bool IsAlreadyListed(const FileEntries& list, const QString& path)
+{
     for (int index = 1; index <= list.count(); ++index) {
         if (list.text(index) == path) {
             return true;
@@ -82,7 +90,8 @@ bool IsAlreadyListed(const FileEntries& list, const QString& path) {
     return false;
 }
 
-void LoadSampleFiles(FileEntries& list, Dialogs& dialogs, const QString& programFolder) {
+void LoadSampleFiles(FileEntries& list, Dialogs& dialogs, const QString& programFolder)
+{
     // A missing key reads as "False", which unscrambles to no existing file.
     const QString recorded = FromByteText(
         Unscramble(Settings::ReadSetting(SnapshotKey, Settings::FromTruth(false)), ScrambleKey));

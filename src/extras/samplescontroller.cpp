@@ -1,14 +1,15 @@
 #include "extras/samplescontroller.h"
 
+#include "filelist/filelist.h"
 #include "shell/errortrap.h"
 #include "shell/form1.h"
 #include "shell/paths.h"
-#include "filelist/filelist.h"
 
 #include <QPushButton>
 
 namespace {
-std::unique_ptr<FileEntries> listViewUnless(FileEntries* entries, Form1& form) {
+std::unique_ptr<FileEntries> listViewUnless(FileEntries* entries, Form1& form)
+{
     if (entries) {
         return nullptr;
     }
@@ -23,16 +24,19 @@ SamplesController::SamplesController(Form1& form, Dialogs& dialogs, Samples::Fil
     , m_listFiles(std::move(listFiles))
     , m_programFolder(std::move(programFolder))
     , m_listView(listViewUnless(entries, form))
-    , m_entries(entries ? *entries : *m_listView) {
+    , m_entries(entries ? *entries : *m_listView)
+{
     connect(form.PushButton10, &QPushButton::clicked, this, &SamplesController::PushButton10_Click);
 }
 
-void SamplesController::RecordSampleFiles() {
+void SamplesController::RecordSampleFiles()
+{
     Samples::RecordSampleFiles(m_programFolder.isEmpty() ? Paths::ProgramFolder() : m_programFolder,
                                m_listFiles);
 }
 
-void SamplesController::PushButton10_Click() {
+void SamplesController::PushButton10_Click()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton10_Click"));
     trap.run(100, [&] {
         Samples::LoadSampleFiles(m_entries, m_dialogs,

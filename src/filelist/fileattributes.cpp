@@ -7,11 +7,13 @@
 
 namespace FileAttributes {
 
-int of(const QString& path) {
+int of(const QString& path)
+{
     return ofNative(QFile::encodeName(path));
 }
 
-int ofNative(const QByteArray& nativePath) {
+int ofNative(const QByteArray& nativePath)
+{
     // A folder path may end in separators; the attributes are those of the folder it names (and
     // lstat on "link/" would follow the link).
     QByteArray path = nativePath;

@@ -9,7 +9,8 @@ namespace {
 const QChar Nul(u'\0');
 
 // The folder of a path without its trailing separator, except for the root "/".
-QString folderOf(const QString& path) {
+QString folderOf(const QString& path)
+{
     QString folder = Paths::FolderOf(path);
     if (folder.size() > 1) {
         folder.chop(1);
@@ -19,7 +20,8 @@ QString folderOf(const QString& path) {
 
 // The longest folder that holds every path. The dialog shows one folder, but a name typed in
 // with a folder of its own ("../x.doc") may lie elsewhere.
-QString sharedFolder(const QStringList& paths) {
+QString sharedFolder(const QStringList& paths)
+{
     QString shared = folderOf(paths.first());
     for (const QString& path : paths) {
         while (!shared.isEmpty() && shared != QLatin1String("/") &&
@@ -31,7 +33,8 @@ QString sharedFolder(const QStringList& paths) {
 }
 } // namespace
 
-QString fromPaths(const QStringList& paths) {
+QString fromPaths(const QStringList& paths)
+{
     if (paths.isEmpty()) {
         return {};
     }
@@ -55,7 +58,8 @@ QString fromPaths(const QStringList& paths) {
     return result;
 }
 
-QStringList entries(const QString& result) {
+QStringList entries(const QString& result)
+{
     if (result.isEmpty()) {
         return {};
     }

@@ -3,13 +3,17 @@
 #include <QTreeWidget>
 
 FileList::FileList(QTreeWidget& view)
-    : m_view(view) {}
+    : m_view(view)
+{
+}
 
-void FileList::append(const QString& path) {
+void FileList::append(const QString& path)
+{
     m_view.addTopLevelItem(new QTreeWidgetItem({path}));
 }
 
-void FileList::append(const QStringList& paths) {
+void FileList::append(const QStringList& paths)
+{
     QList<QTreeWidgetItem*> items;
     items.reserve(paths.size());
     for (const QString& path : paths) {
@@ -19,16 +23,19 @@ void FileList::append(const QStringList& paths) {
     m_view.addTopLevelItems(items);
 }
 
-int FileList::count() const {
+int FileList::count() const
+{
     return m_view.topLevelItemCount();
 }
 
-QString FileList::at(int index) const {
+QString FileList::at(int index) const
+{
     const QTreeWidgetItem* item = m_view.topLevelItem(index - 1);
     return item ? item->text(0) : QString();
 }
 
-QStringList FileList::entries() const {
+QStringList FileList::entries() const
+{
     QStringList paths;
     paths.reserve(count());
     for (int i = 0; i < count(); ++i) {
@@ -37,7 +44,8 @@ QStringList FileList::entries() const {
     return paths;
 }
 
-void FileList::removeSelected() {
+void FileList::removeSelected()
+{
     const QList<QTreeWidgetItem*> selected = m_view.selectedItems();
     if (selected.isEmpty()) {
         return;
@@ -45,6 +53,7 @@ void FileList::removeSelected() {
     delete selected.first();
 }
 
-void FileList::clear() {
+void FileList::clear()
+{
     m_view.clear();
 }

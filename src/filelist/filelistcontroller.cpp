@@ -29,7 +29,8 @@ FileListController::FileListController(Form1& form, Dialogs& dialogs, QObject* p
     , m_form(form)
     , m_dialogs(dialogs)
     , m_list(*form.ListView1)
-    , m_walk(dialogs, [] { QCoreApplication::processEvents(); }) {
+    , m_walk(dialogs, [] { QCoreApplication::processEvents(); })
+{
     m_reorder = new ListReorder(form, this);
     m_dropTarget = new ListDropTarget(m_list, m_walk, dialogs, this);
 
@@ -42,7 +43,8 @@ FileListController::FileListController(Form1& form, Dialogs& dialogs, QObject* p
     connect(form.PushButton9, &QPushButton::clicked, this, &FileListController::PushButton9_Click);
 }
 
-bool FileListController::eventFilter(QObject* watched, QEvent* event) {
+bool FileListController::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_form.ListView1 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         removeSelectedEntry();
@@ -55,14 +57,16 @@ bool FileListController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FileListController::removeSelectedEntry() {
+void FileListController::removeSelectedEntry()
+{
     if (m_form.isBusy() || m_list.count() == 0) {
         return;
     }
     m_list.removeSelected();
 }
 
-void FileListController::PushButton9_Click() {
+void FileListController::PushButton9_Click()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton9_Click"));
     trap.run(ClearEntries, [&] {
         if (!m_form.isBusy()) {
@@ -71,7 +75,8 @@ void FileListController::PushButton9_Click() {
     });
 }
 
-void FileListController::PushButton1_Click() {
+void FileListController::PushButton1_Click()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton1_Click"));
     trap.setSpecialCase([this](const AppError& error) {
         if (error.number() != ErrorNumber::FileDialogBufferTooSmall) {
@@ -95,7 +100,8 @@ void FileListController::PushButton1_Click() {
     trap.run(AppendPicked, [&] { m_list.append(FileDialogResult::entries(result)); });
 }
 
-void FileListController::PushButton6_Click() {
+void FileListController::PushButton6_Click()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton6_Click"));
 
     QString extension;

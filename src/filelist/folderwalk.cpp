@@ -28,12 +28,14 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-bool isDotOrDotDot(const char* name) {
+bool isDotOrDotDot(const char* name)
+{
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // A failure of the file system as the walk reports it: the system's own text and the folder.
-AppError fileSystemError(int error, const QString& folder) {
+AppError fileSystemError(int error, const QString& folder)
+{
     const int number = (error == EACCES || error == EPERM)     ? ErrorNumber::PermissionDenied
                        : (error == ENOENT || error == ENOTDIR) ? ErrorNumber::PathNotFound
                                                                : 0;
@@ -41,12 +43,14 @@ AppError fileSystemError(int error, const QString& folder) {
                     number);
 }
 
-bool isSilentlySkipped(const AppError& error) {
+bool isSilentlySkipped(const AppError& error)
+{
     return error.number() == ErrorNumber::PermissionDenied ||
            error.number() == ErrorNumber::PathNotFound;
 }
 
-QByteArray realPath(const QByteArray& path) {
+QByteArray realPath(const QByteArray& path)
+{
     char* resolved = ::realpath(path.constData(), nullptr);
     if (resolved == nullptr) {
         return {};
@@ -56,7 +60,8 @@ QByteArray realPath(const QByteArray& path) {
     return result;
 }
 
-QByteArray childRealPath(const QByteArray& parentReal, const QByteArray& name) {
+QByteArray childRealPath(const QByteArray& parentReal, const QByteArray& name)
+{
     return parentReal.endsWith('/') ? parentReal + name : parentReal + '/' + name;
 }
 
@@ -64,15 +69,19 @@ QByteArray childRealPath(const QByteArray& parentReal, const QByteArray& name) {
 
 FolderWalk::FolderWalk(Dialogs& dialogs, std::function<void()> yield)
     : m_dialogs(dialogs)
-    , m_yield(std::move(yield)) {}
+    , m_yield(std::move(yield))
+{
+}
 
-void FolderWalk::yieldNow() {
+void FolderWalk::yieldNow()
+{
     if (m_yield) {
         m_yield();
     }
 }
 
-bool FolderWalk::HasUnsafeNameChars(const QByteArray& nativeName) {
+bool FolderWalk::HasUnsafeNameChars(const QByteArray& nativeName)
+{
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString name = decoder.decode(nativeName);
     if (decoder.hasError()) {
@@ -81,14 +90,16 @@ bool FolderWalk::HasUnsafeNameChars(const QByteArray& nativeName) {
     return HasUnsafeNameChars(name);
 }
 
-bool FolderWalk::HasUnsafeNameChars(const QString& name) {
+bool FolderWalk::HasUnsafeNameChars(const QString& name)
+{
     return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
         const char16_t code = c.unicode();
         return code < 32 || (code >= 127 && code <= 159) || code == u'?';
     });
 }
 
-QByteArray FolderWalk::realPathOf(const QString& folder, WalkState& state) {
+QByteArray FolderWalk::realPathOf(const QString& folder, WalkState& state)
+{
     const auto known = state.realPathOf.constFind(folder);
     if (known != state.realPathOf.cend()) {
         return known.value();
@@ -98,7 +109,8 @@ QByteArray FolderWalk::realPathOf(const QString& folder, WalkState& state) {
     return real;
 }
 
-bool FolderWalk::isWalkable(const QString& folder, WalkState& state) {
+bool FolderWalk::isWalkable(const QString& folder, WalkState& state)
+{
     const auto known = state.walkable.constFind(folder);
     if (known != state.walkable.cend()) {
         return known.value();
@@ -115,7 +127,8 @@ bool FolderWalk::isWalkable(const QString& folder, WalkState& state) {
     return walkable;
 }
 
-void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse) {
+void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse)
+{
     WalkState state;
     for (const QString& folder : std::as_const(folders)) {
         const QByteArray real = realPathOf(folder, state);
@@ -126,7 +139,8 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse) {
     walkLevel(folders, recurse, state);
 }
 
-void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state) {
+void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
+{
     // Each invocation has its own trap, so a failure names the innermost level's statement.
     ErrorTrap trap(m_dialogs, TrapLocation::addFolder("GetSubDirectories2016"));
     QStringList newList;
@@ -264,7 +278,8 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
     }
 }
 
-QStringList FolderWalk::ListFolderFiles(const QString& folder, const QString& pattern) {
+QStringList FolderWalk::ListFolderFiles(const QString& folder, const QString& pattern)
+{
     QString base = folder;
     if (!base.endsWith(QLatin1Char('/'))) {
         base += QLatin1Char('/');
@@ -283,7 +298,8 @@ QStringList FolderWalk::ListFolderFiles(const QString& folder, const QString& pa
 }
 
 QStringList FolderWalk::matchingFiles(const QString& base, const std::vector<DirEntry>& entries,
-                                      const QString& pattern, int dirFd) {
+                                      const QString& pattern, int dirFd)
+{
     struct Listed {
         QByteArray nativeName;
         QString name;
@@ -339,7 +355,8 @@ QStringList FolderWalk::matchingFiles(const QString& base, const std::vector<Dir
     return names;
 }
 
-QStringList FolderWalk::CollectFiles(const QString& folder, const QString& pattern) {
+QStringList FolderWalk::CollectFiles(const QString& folder, const QString& pattern)
+{
     // The walk reads every folder it descends into; keeping what it read spares reading each
     // folder a second time for its files a moment later.
     QHash<QString, std::vector<DirEntry>> listings;

@@ -14,7 +14,8 @@
 namespace {
 constexpr int FileNotFound = 53;
 
-QStringList localFiles(const QMimeData* data) {
+QStringList localFiles(const QMimeData* data)
+{
     QStringList paths;
     if (!data || !data->hasUrls()) {
         return paths;
@@ -32,18 +33,21 @@ ListDropTarget::ListDropTarget(FileList& list, FolderWalk& walk, Dialogs& dialog
     : QObject(parent)
     , m_list(list)
     , m_walk(walk)
-    , m_dialogs(dialogs) {
+    , m_dialogs(dialogs)
+{
     QTreeWidget& view = m_list.view();
     view.setAcceptDrops(true);
     view.viewport()->setAcceptDrops(true);
     view.viewport()->installEventFilter(this);
 }
 
-bool ListDropTarget::accepts(const QMimeData* data) {
+bool ListDropTarget::accepts(const QMimeData* data)
+{
     return !localFiles(data).isEmpty();
 }
 
-bool ListDropTarget::eventFilter(QObject* watched, QEvent* event) {
+bool ListDropTarget::eventFilter(QObject* watched, QEvent* event)
+{
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -71,7 +75,8 @@ bool ListDropTarget::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void ListDropTarget::dropPaths(const QStringList& paths) {
+void ListDropTarget::dropPaths(const QStringList& paths)
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("ListView1_OLEDragDrop"));
     for (const QString& path : paths) {
         bool isFolder = false;

@@ -13,7 +13,8 @@
 ListReorder::ListReorder(Form1& form, QObject* parent)
     : QObject(parent ? parent : &form)
     , m_form(form)
-    , m_list(*form.ListView1) {
+    , m_list(*form.ListView1)
+{
     // Entries are never dragged out of the list as data to another program.
     m_list.setDragEnabled(false);
     m_list.viewport()->installEventFilter(this);
@@ -26,7 +27,8 @@ ListReorder::ListReorder(Form1& form, QObject* parent)
             [this] { m_dragItem = nullptr; });
 }
 
-void ListReorder::forgetRemovedDragItem(int first, int last) {
+void ListReorder::forgetRemovedDragItem(int first, int last)
+{
     if (!m_dragItem) {
         return;
     }
@@ -36,7 +38,8 @@ void ListReorder::forgetRemovedDragItem(int first, int last) {
     }
 }
 
-void ListReorder::itemPressed(QTreeWidgetItem*) {
+void ListReorder::itemPressed(QTreeWidgetItem*)
+{
     const QPixmap dragImage(Paths::ProgramFolder() + QStringLiteral("/drag.ico"));
     if (!dragImage.isNull()) {
         m_list.setCursor(QCursor(dragImage));
@@ -48,7 +51,8 @@ void ListReorder::itemPressed(QTreeWidgetItem*) {
     }
 }
 
-bool ListReorder::eventFilter(QObject* watched, QEvent* event) {
+bool ListReorder::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched != m_list.viewport()) {
         return QObject::eventFilter(watched, event);
     }
@@ -77,7 +81,8 @@ bool ListReorder::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void ListReorder::mouseMoved(QMouseEvent* event) {
+void ListReorder::mouseMoved(QMouseEvent* event)
+{
     m_form.setPointer(Pointer::afterMove(m_form.pointer(), Pointer::Area::Background));
 
     QTreeWidgetItem* hoverItem = m_list.itemAt(event->position().toPoint());

@@ -8,7 +8,8 @@ constexpr int LowerThreshold = 365;
 
 // The 1-based index of the entry to scroll into view after the moved entry was exchanged with
 // the entry at hoverIndex (1-based) of count entries, with the pointer at screenY; 0 for none.
-constexpr int target(int screenY, int hoverIndex, int count) {
+constexpr int target(int screenY, int hoverIndex, int count)
+{
     if (screenY < UpperThreshold) {
         return hoverIndex >= 2 ? hoverIndex - 1 : 0;
     }

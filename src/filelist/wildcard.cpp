@@ -1,12 +1,14 @@
 #include "filelist/wildcard.h"
 
 namespace {
-bool sameCharacter(QChar a, QChar b) {
+bool sameCharacter(QChar a, QChar b)
+{
     return a == b || a.toCaseFolded() == b.toCaseFolded();
 }
 } // namespace
 
-bool WildcardMatch(const QString& name, const QString& pattern) {
+bool WildcardMatch(const QString& name, const QString& pattern)
+{
     if (pattern == QLatin1String("*.*")) {
         return true;
     }

@@ -11,14 +11,16 @@ namespace NumericText {
 namespace {
 constexpr int OverflowNumber = 6;
 
-QString numberPart(const QString& text) {
+QString numberPart(const QString& text)
+{
     static const QRegularExpression pattern(QStringLiteral(
         R"(^[ \t]*([+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)[ \t]*$)"));
     const QRegularExpressionMatch match = pattern.match(text);
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool convert(const QString& text, double& value) {
+bool convert(const QString& text, double& value)
+{
     const QString number = numberPart(text);
     if (number.isEmpty()) {
         return false;
@@ -29,12 +31,14 @@ bool convert(const QString& text, double& value) {
 }
 } // namespace
 
-bool IsNumeric(const QString& text) {
+bool IsNumeric(const QString& text)
+{
     double value = 0;
     return convert(text, value);
 }
 
-double ToNumber(const QString& text) {
+double ToNumber(const QString& text)
+{
     double value = 0;
     if (!convert(text, value)) {
         throw AppError(QStringLiteral("Type mismatch"), ErrorNumber::TypeMismatch);
@@ -42,7 +46,8 @@ double ToNumber(const QString& text) {
     return value;
 }
 
-QString ShortestForm(double value) {
+QString ShortestForm(double value)
+{
     if (value == 0.0) {
         return QStringLiteral("0");
     }
@@ -51,7 +56,8 @@ QString ShortestForm(double value) {
     return QString::number(value, format, QLocale::FloatingPointShortest).toUpper();
 }
 
-int ToInteger16(const QString& text) {
+int ToInteger16(const QString& text)
+{
     const double rounded = std::nearbyint(ToNumber(text)); // the default mode rounds half to even
     if (rounded < -32768.0 || rounded > 32767.0) {
         throw AppError(QStringLiteral("Overflow"), OverflowNumber);

@@ -23,7 +23,8 @@ using Settings::ToTruth;
 OptionsController::OptionsController(Form1& form, Dialogs& dialogs, QObject* parent)
     : QObject(parent)
     , m_form(form)
-    , m_dialogs(dialogs) {
+    , m_dialogs(dialogs)
+{
     // An option runs its group's click behaviour when it becomes selected, by a click or by the
     // program; the option that loses the selection runs nothing.
     for (QRadioButton* option : {form.Option1, form.Option2, form.Option3, form.Option4}) {
@@ -46,7 +47,8 @@ OptionsController::OptionsController(Form1& form, Dialogs& dialogs, QObject* par
     form.Text2->installEventFilter(this);
 }
 
-void OptionsController::RestoreOptions(ErrorTrap& trap) {
+void OptionsController::RestoreOptions(ErrorTrap& trap)
+{
     const auto restoreOption = [this, &trap](int line, QRadioButton* option, const char* key,
                                              bool defaultValue) {
         trap.run(line, [&] {
@@ -95,13 +97,15 @@ void OptionsController::RestoreOptions(ErrorTrap& trap) {
     }
 }
 
-void OptionsController::UpdateExampleLabel() {
+void OptionsController::UpdateExampleLabel()
+{
     m_form.Label1->setText(OptionTexts::ExampleLabelText(m_form.Text2->text()));
     // The label grows to the right with its text, as the designed label does.
     m_form.Label1->adjustSize();
 }
 
-bool OptionsController::Text2_Validate() {
+bool OptionsController::Text2_Validate()
+{
     if (NumericText::IsNumeric(m_form.Text2->text())) {
         UpdateExampleLabel();
         return true;
@@ -112,7 +116,8 @@ bool OptionsController::Text2_Validate() {
     return false;
 }
 
-void OptionsController::PushButton4_Click() {
+void OptionsController::PushButton4_Click()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton4_Click"));
     QString chosen;
     trap.run(100, [&] {
@@ -139,7 +144,8 @@ void OptionsController::PushButton4_Click() {
     }
 }
 
-bool OptionsController::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsController::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_form.Text2 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Only a move of the focus to another control of the window validates; the window
@@ -162,7 +168,8 @@ bool OptionsController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void OptionsController::splitOptionClicked() {
+void OptionsController::splitOptionClicked()
+{
     writeSetting(QStringLiteral("Option1"), FromTruth(m_form.Option1->isChecked()));
     writeSetting(QStringLiteral("Option2"), FromTruth(m_form.Option2->isChecked()));
     writeSetting(QStringLiteral("Option3"), FromTruth(m_form.Option3->isChecked()));
@@ -170,21 +177,25 @@ void OptionsController::splitOptionClicked() {
     m_form.Text2->setEnabled(m_form.Option4->isChecked());
 }
 
-void OptionsController::saveOptionClicked() {
+void OptionsController::saveOptionClicked()
+{
     writeSetting(QStringLiteral("Option5"), FromTruth(m_form.Option5->isChecked()));
     writeSetting(QStringLiteral("Option6"), FromTruth(m_form.Option6->isChecked()));
     m_form.Frame1->setEnabled(m_form.Option5->isChecked());
 }
 
-void OptionsController::Text1_Change(const QString& text) {
+void OptionsController::Text1_Change(const QString& text)
+{
     writeSetting(QStringLiteral("Text1"), text);
 }
 
-void OptionsController::Text2_Change(const QString& text) {
+void OptionsController::Text2_Change(const QString& text)
+{
     writeSetting(QStringLiteral("Text2"), text);
 }
 
-void OptionsController::writeSetting(const QString& key, const QString& text) {
+void OptionsController::writeSetting(const QString& key, const QString& text)
+{
     try {
         Settings::WriteSetting(key, text);
     } catch (const AppError& error) {
@@ -200,7 +211,8 @@ void OptionsController::writeSetting(const QString& key, const QString& text) {
     }
 }
 
-void OptionsController::withChangeHandling(const std::function<void()>& statement) {
+void OptionsController::withChangeHandling(const std::function<void()>& statement)
+{
     struct Restore {
         bool& flag;
         bool value;

@@ -5,14 +5,16 @@
 
 namespace OptionTexts {
 
-QString ExampleLabelText(const QString& typed) {
+QString ExampleLabelText(const QString& typed)
+{
     const double value = NumericText::ToNumber(typed);
     return QStringLiteral("pages (for example 1-") + typed + QStringLiteral(", ") +
            NumericText::ShortestForm(value + 1) + QLatin1Char('-') +
            NumericText::ShortestForm(2 * value) + QLatin1Char(')');
 }
 
-QString OutputFolderText(const QString& chosenFolder) {
+QString OutputFolderText(const QString& chosenFolder)
+{
     const QChar separator = Paths::separator();
     return chosenFolder.endsWith(separator) ? chosenFolder : chosenFolder + separator;
 }

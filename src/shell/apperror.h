@@ -15,7 +15,9 @@ public:
         : std::runtime_error(description.toStdString())
         , m_description(description)
         , m_number(number)
-        , m_line(line) {}
+        , m_line(line)
+    {
+    }
 
     const QString& description() const { return m_description; }
     int number() const { return m_number; }

@@ -24,9 +24,15 @@ QString shortened(const QString& title)
     return text;
 }
 
-QString application() { return current(); }
+QString application()
+{
+    return current();
+}
 
-void setApplication(const QString& title) { current() = title; }
+void setApplication(const QString& title)
+{
+    current() = title;
+}
 } // namespace AppTitle
 
 void SetApplicationTitle()

@@ -52,6 +52,6 @@ private:
 
 // Location texts of the trapped handlers.
 namespace TrapLocation {
-QString form1(const char* procedure);   // "in Paginor2021/08/31.Form1.<procedure> "
+QString form1(const char* procedure);     // "in Paginor2021/08/31.Form1.<procedure> "
 QString addFolder(const char* procedure); // "in Tolvane2021/08/31.AddFolder.<procedure> "
 } // namespace TrapLocation

@@ -27,9 +27,15 @@ QFont arialBold(qreal pointSize)
     return font;
 }
 
-QFont windowFont() { return arialBold(9); }
+QFont windowFont()
+{
+    return arialBold(9);
+}
 
-QFont buttonFont() { return arialBold(11.25); }
+QFont buttonFont()
+{
+    return arialBold(11.25);
+}
 
 void place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -211,7 +217,10 @@ void Form1::setPointer(int value)
     applyCursor();
 }
 
-bool Form1::isBusy() const { return m_pointer == Pointer::Hourglass; }
+bool Form1::isBusy() const
+{
+    return m_pointer == Pointer::Hourglass;
+}
 
 void Form1::setCustomPointerImage(const QCursor& cursor)
 {
@@ -235,9 +244,15 @@ void Form1::applyCursor()
     }
 }
 
-void Form1::setProgressText(const QString& text) { ProgressBar1->setShownText(text); }
+void Form1::setProgressText(const QString& text)
+{
+    ProgressBar1->setShownText(text);
+}
 
-QString Form1::progressText() const { return ProgressBar1->text(); }
+QString Form1::progressText() const
+{
+    return ProgressBar1->text();
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {

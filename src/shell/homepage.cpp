@@ -16,7 +16,10 @@ double RandomFromTimeOfDay()
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
-int Draw(double r) { return static_cast<int>(r * 100) + 1; }
+int Draw(double r)
+{
+    return static_cast<int>(r * 100) + 1;
+}
 
 void OpenHomePageAtRandom(Dialogs& dialogs, const std::function<double()>& random)
 {

@@ -99,7 +99,10 @@ QString GetSpecialFolderPath(int folderNumber)
     return QDir::homePath();
 }
 
-QString GetDesktopFolder() { return GetSpecialFolderPath(0) + separator(); }
+QString GetDesktopFolder()
+{
+    return GetSpecialFolderPath(0) + separator();
+}
 
 QString ProgramFolder()
 {

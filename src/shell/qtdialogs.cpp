@@ -35,14 +35,13 @@ int QtDialogs::messageBox(const QString& text, int flags, const QString& title)
     return MessageAnswer::Ok;
 }
 
-QString QtDialogs::inputBox(const QString& prompt, const QString& title,
-                            const QString& initialText)
+QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& initialText)
 {
     QString shown = prompt;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     bool accepted = false;
-    const QString answer = QInputDialog::getText(m_owner, title, shown, QLineEdit::Normal,
-                                                 initialText, &accepted);
+    const QString answer =
+        QInputDialog::getText(m_owner, title, shown, QLineEdit::Normal, initialText, &accepted);
     return accepted ? answer : QString();
 }
 
@@ -61,4 +60,7 @@ QString QtDialogs::browseForFolder(const QString& title, const QString& initialF
     return chosen;
 }
 
-bool QtDialogs::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtDialogs::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

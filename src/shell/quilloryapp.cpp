@@ -16,9 +16,10 @@ QuilloryApp::QuilloryApp(Dialogs& dialogs)
     , m_startup(m_form, dialogs, m_skin)
     , m_fileList(m_form, dialogs)
     , m_options(m_form, dialogs)
-    , m_samples(m_form, dialogs, [&dialogs](const QString& folder, const QString& pattern) {
-        return FolderWalk(dialogs).ListFolderFiles(folder, pattern);
-    })
+    , m_samples(m_form, dialogs,
+                [&dialogs](const QString& folder, const QString& pattern) {
+                    return FolderWalk(dialogs).ListFolderFiles(folder, pattern);
+                })
     , m_splitRun(m_form, dialogs, SplitDocument, [&dialogs] { return CheckWordOpen(dialogs); })
 {
     connectHandlers();

@@ -4,9 +4,9 @@
 #include "filelist/filelistcontroller.h"
 #include "options/optionscontroller.h"
 #include "shell/form1.h"
-#include "split/splitruncontroller.h"
 #include "shell/skinframework.h"
 #include "shell/startup.h"
+#include "split/splitruncontroller.h"
 
 class Dialogs;
 

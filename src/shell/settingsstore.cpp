@@ -14,7 +14,10 @@ const QString ApplicationName = QStringLiteral("Marvetta");
 
 // The path is worked out at every use, not cached, so that a changed XDG_CONFIG_HOME (tests) is
 // followed.
-QString groupKey(const QString& key) { return AppTitle::ProductTitle + QLatin1Char('/') + key; }
+QString groupKey(const QString& key)
+{
+    return AppTitle::ProductTitle + QLatin1Char('/') + key;
+}
 } // namespace
 
 QString StoreFilePath()
@@ -36,8 +39,8 @@ void WriteSetting(const QString& key, const QString& text)
     store.setValue(groupKey(key), text);
     store.sync();
     if (store.status() != QSettings::NoError) {
-        throw AppError(QStringLiteral("Could not write the setting \"%1\" to %2.")
-                           .arg(key, StoreFilePath()));
+        throw AppError(
+            QStringLiteral("Could not write the setting \"%1\" to %2.").arg(key, StoreFilePath()));
     }
 }
 

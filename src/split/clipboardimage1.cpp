@@ -4,12 +4,16 @@
 #include <QPixmap>
 
 ClipboardImage1::ClipboardImage1(QLabel& image)
-    : m_image(image) {}
+    : m_image(image)
+{
+}
 
-void ClipboardImage1::setPicture(const QImage& picture) {
+void ClipboardImage1::setPicture(const QImage& picture)
+{
     m_image.setPixmap(QPixmap::fromImage(picture));
 }
 
-QImage ClipboardImage1::picture() const {
+QImage ClipboardImage1::picture() const
+{
     return m_image.pixmap().toImage();
 }

@@ -16,7 +16,8 @@ const QString TextRichText = QStringLiteral("text/richtext");
 const QString ImageBmp = QStringLiteral("image/bmp");
 const QString ImagePng = QStringLiteral("image/png");
 
-bool hasPlainText(const QMimeData& data) {
+bool hasPlainText(const QMimeData& data)
+{
     // hasText() would also answer true for a bare list of file addresses.
     const QStringList formats = data.formats();
     for (const QString& format : formats) {
@@ -27,14 +28,16 @@ bool hasPlainText(const QMimeData& data) {
     return false;
 }
 
-QString richTextFormat(const QMimeData& data) {
+QString richTextFormat(const QMimeData& data)
+{
     if (data.hasFormat(TextRtf)) {
         return TextRtf;
     }
     return data.hasFormat(TextRichText) ? TextRichText : QString();
 }
 
-bool hasAnyPicture(const QMimeData& data) {
+bool hasAnyPicture(const QMimeData& data)
+{
     if (data.hasImage()) {
         return true;
     }
@@ -47,7 +50,8 @@ bool hasAnyPicture(const QMimeData& data) {
     return false;
 }
 
-QImage readPicture(const QMimeData& data, int format) {
+QImage readPicture(const QMimeData& data, int format)
+{
     if (format == ClipboardKeeper::Bitmap && data.hasFormat(ImageBmp)) {
         return QImage::fromData(data.data(ImageBmp), "BMP");
     }
@@ -69,7 +73,8 @@ QImage readPicture(const QMimeData& data, int format) {
     return {};
 }
 
-QByteArray encoded(const QImage& picture, const char* imageFormat) {
+QByteArray encoded(const QImage& picture, const char* imageFormat)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -82,13 +87,17 @@ ClipboardKeeper::ClipboardKeeper(ClipboardPictureHolder& picture, std::function<
     : m_picture(picture)
     , m_pause(pause ? std::move(pause) : std::function<void(double)>([](double s) {
         ClipboardPause::PauseSeconds(s);
-    })) {}
+    }))
+{
+}
 
-QClipboard* ClipboardKeeper::clipboard() {
+QClipboard* ClipboardKeeper::clipboard()
+{
     return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
 }
 
-bool ClipboardKeeper::Retry(const std::function<bool()>& attempt, int attempts) {
+bool ClipboardKeeper::Retry(const std::function<bool()>& attempt, int attempts)
+{
     for (int i = 0; i < attempts; ++i) {
         if (attempt()) {
             return true;
@@ -97,7 +106,8 @@ bool ClipboardKeeper::Retry(const std::function<bool()>& attempt, int attempts) 
     return false;
 }
 
-void ClipboardKeeper::SaveClipboard() {
+void ClipboardKeeper::SaveClipboard()
+{
     m_textSaved = false;
     m_pictureSaved = false;
     const int format = GetClipboardFormat();
@@ -124,7 +134,8 @@ void ClipboardKeeper::SaveClipboard() {
     ClipboardClearRetry();
 }
 
-void ClipboardKeeper::RestoreClipboard() {
+void ClipboardKeeper::RestoreClipboard()
+{
     m_pause(1);
     ClipboardClearPaused();
     if (m_textSaved) {
@@ -135,7 +146,8 @@ void ClipboardKeeper::RestoreClipboard() {
     }
 }
 
-int ClipboardKeeper::GetClipboardFormat() const {
+int ClipboardKeeper::GetClipboardFormat() const
+{
     QClipboard* board = clipboard();
     const QMimeData* data = board ? board->mimeData() : nullptr;
     if (!data) {
@@ -156,7 +168,8 @@ int ClipboardKeeper::GetClipboardFormat() const {
     return None;
 }
 
-QString ClipboardKeeper::ClipboardGetTextRetry(int format) const {
+QString ClipboardKeeper::ClipboardGetTextRetry(int format) const
+{
     QString text;
     Retry([&] {
         QClipboard* board = clipboard();
@@ -184,7 +197,8 @@ QString ClipboardKeeper::ClipboardGetTextRetry(int format) const {
     return text;
 }
 
-QImage ClipboardKeeper::ClipboardGetDataRetry(int format) const {
+QImage ClipboardKeeper::ClipboardGetDataRetry(int format) const
+{
     QImage picture;
     Retry([&] {
         QClipboard* board = clipboard();
@@ -198,7 +212,8 @@ QImage ClipboardKeeper::ClipboardGetDataRetry(int format) const {
     return picture;
 }
 
-void ClipboardKeeper::ClipboardSetTextRetry(const QString& text, int format) {
+void ClipboardKeeper::ClipboardSetTextRetry(const QString& text, int format)
+{
     Retry([&] {
         QClipboard* board = clipboard();
         if (!board) {
@@ -218,7 +233,8 @@ void ClipboardKeeper::ClipboardSetTextRetry(const QString& text, int format) {
     });
 }
 
-void ClipboardKeeper::ClipboardSetDataRetry(const QImage& picture, int format) {
+void ClipboardKeeper::ClipboardSetDataRetry(const QImage& picture, int format)
+{
     Retry([&] {
         QClipboard* board = clipboard();
         if (!board) {
@@ -243,7 +259,8 @@ void ClipboardKeeper::ClipboardSetDataRetry(const QImage& picture, int format) {
     });
 }
 
-void ClipboardKeeper::ClipboardClearRetry() {
+void ClipboardKeeper::ClipboardClearRetry()
+{
     Retry([] {
         QClipboard* board = clipboard();
         if (!board) {
@@ -255,7 +272,8 @@ void ClipboardKeeper::ClipboardClearRetry() {
     });
 }
 
-void ClipboardKeeper::ClipboardClearPaused() {
+void ClipboardKeeper::ClipboardClearPaused()
+{
     for (int attempt = 0; attempt < ClearPausedAttempts; ++attempt) {
         m_pause(0.5);
         QClipboard* board = clipboard();

@@ -9,17 +9,20 @@ namespace {
 constexpr double SecondsPerDay = 86400.0;
 }
 
-double SecondsSinceMidnight() {
+double SecondsSinceMidnight()
+{
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-void HandlePendingEvents() {
+void HandlePendingEvents()
+{
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QThread::msleep(5);
 }
 
 void PauseSeconds(double seconds, const std::function<double()>& clock,
-                  const std::function<void()>& yield) {
+                  const std::function<void()>& yield)
+{
     if (seconds <= 0) {
         return;
     }
@@ -33,7 +36,8 @@ void PauseSeconds(double seconds, const std::function<double()>& clock,
     }
 }
 
-void PauseSeconds(double seconds) {
+void PauseSeconds(double seconds)
+{
     PauseSeconds(seconds, SecondsSinceMidnight, HandlePendingEvents);
 }
 

@@ -10,7 +10,8 @@ struct Group {
     int unicodeFallback = 1; // characters that follow \uN as its stand-in
 };
 
-bool isHiddenDestination(const QByteArray& word) {
+bool isHiddenDestination(const QByteArray& word)
+{
     static const QSet<QByteArray> hidden = {
         "fonttbl", "colortbl",  "stylesheet", "info",         "pict",
         "object",  "themedata", "datastore",  "listtable",    "listoverridetable",
@@ -21,7 +22,8 @@ bool isHiddenDestination(const QByteArray& word) {
     return hidden.contains(word);
 }
 
-QString wordText(const QByteArray& word) {
+QString wordText(const QByteArray& word)
+{
     if (word == "par" || word == "line" || word == "sect" || word == "page") {
         return QStringLiteral("\n");
     }
@@ -49,7 +51,8 @@ QString wordText(const QByteArray& word) {
     return {};
 }
 
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -63,7 +66,8 @@ int hexValue(char c) {
 }
 } // namespace
 
-QString PlainText(const QByteArray& rtf) {
+QString PlainText(const QByteArray& rtf)
+{
     QString text;
     QList<Group> groups{Group{}};
     int fallbackToSkip = 0;

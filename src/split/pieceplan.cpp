@@ -5,7 +5,8 @@ const QString DocExtension = QStringLiteral(".doc");
 }
 
 QString PieceFileName(const QString& sourceFileName, int firstPage, int lastPage, int pagesPerPiece,
-                      int pageCount) {
+                      int pageCount)
+{
     const QString suffix = (pagesPerPiece == 1 || firstPage == pageCount)
                                ? QStringLiteral(" (Page %1)").arg(firstPage)
                                : QStringLiteral(" (Page %1-%2)").arg(firstPage).arg(lastPage);
@@ -22,7 +23,8 @@ QString PieceFileName(const QString& sourceFileName, int firstPage, int lastPage
     return sourceFileName.left(dot) + suffix + sourceFileName.mid(dot);
 }
 
-QList<PiecePlan> PlanPieces(const QString& sourceFileName, int pageCount, int pagesPerPiece) {
+QList<PiecePlan> PlanPieces(const QString& sourceFileName, int pageCount, int pagesPerPiece)
+{
     QList<PiecePlan> pieces;
     if (pagesPerPiece < 1 || pageCount < pagesPerPiece) {
         return pieces;

@@ -83,15 +83,17 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
     const QCommandLineOption pages({QStringLiteral("n"), QStringLiteral("pages")},
                                    QStringLiteral("Pages per piece (default 1)."),
                                    QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("out")},
-                                 QStringLiteral("Folder for the pieces (default: beside each source)."),
-                                 QStringLiteral("DIR"));
+    const QCommandLineOption out(
+        {QStringLiteral("o"), QStringLiteral("out")},
+        QStringLiteral("Folder for the pieces (default: beside each source)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption ext(QStringLiteral("ext"),
                                  QStringLiteral("Extension pattern for folders (default do*)."),
                                  QStringLiteral("PATTERN"), QStringLiteral("do*"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version."));
     parser.addOptions({pages, out, ext, help, version});
 
     QStringList withProgram = arguments;

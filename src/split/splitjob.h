@@ -10,9 +10,9 @@ class Dialogs;
 // The command line's whole job: which documents to split, how, and where the pieces go.
 struct SplitJobOptions {
     int pagesPerPiece = 1;
-    QString outFolder;                      // empty: beside each source
+    QString outFolder;                         // empty: beside each source
     QString extension = QStringLiteral("do*"); // pattern for folders named on the command line
-    QStringList paths;                      // documents and folders, in the order given
+    QStringList paths;                         // documents and folders, in the order given
 };
 
 // Outcome of reading the command line.
@@ -32,7 +32,7 @@ QString SplitJobUsage(const QString& programName);
 // Where a job's results and messages go.
 struct SplitJobReporter {
     std::function<void(const QString& piecePath)> pieceSaved;
-    std::function<void(const QString& text)> message;  // too-short notes and failures
+    std::function<void(const QString& text)> message; // too-short notes and failures
     std::function<void(const QString& document, int index, int count, int startPage)> progress;
 };
 

@@ -27,9 +27,12 @@ SplitRun::SplitRun(SplitRunWindow& window, Dialogs& dialogs, ClipboardKeeper& cl
     , m_dialogs(dialogs)
     , m_clipboard(clipboard)
     , m_splitter(std::move(splitter))
-    , m_checkWordOpen(std::move(checkWordOpen)) {}
+    , m_checkWordOpen(std::move(checkWordOpen))
+{
+}
 
-void SplitRun::PushButton7_Click() {
+void SplitRun::PushButton7_Click()
+{
     if (m_splitRunning) {
         return;
     }
@@ -42,12 +45,14 @@ void SplitRun::PushButton7_Click() {
     run();
 }
 
-void SplitRun::setProgressValue(double value) {
+void SplitRun::setProgressValue(double value)
+{
     m_progressValue = value;
     m_window.setProgressValue(value);
 }
 
-void SplitRun::run() {
+void SplitRun::run()
+{
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton7_Click"));
     const auto tell = [this](const QString& text) {
         m_dialogs.messageBox(text, MessageFlags::OkOnly, AppTitle::application());

@@ -11,7 +11,8 @@
 #include <cmath>
 
 namespace {
-std::unique_ptr<FileList> listViewUnless(FileEntries* entries, Form1& form) {
+std::unique_ptr<FileList> listViewUnless(FileEntries* entries, Form1& form)
+{
     return entries ? nullptr : std::make_unique<FileList>(*form.ListView1);
 }
 } // namespace
@@ -25,19 +26,23 @@ SplitRunController::SplitRunController(Form1& form, Dialogs& dialogs, SplitRun::
     , m_entries(entries ? *entries : *m_listView)
     , m_picture(*form.Image1)
     , m_clipboard(m_picture)
-    , m_run(*this, dialogs, m_clipboard, std::move(splitter), std::move(checkWordOpen)) {
+    , m_run(*this, dialogs, m_clipboard, std::move(splitter), std::move(checkWordOpen))
+{
     connect(form.PushButton7, &QPushButton::clicked, this, [this] { m_run.PushButton7_Click(); });
 }
 
-int SplitRunController::entryCount() const {
+int SplitRunController::entryCount() const
+{
     return m_entries.count();
 }
 
-QString SplitRunController::entryText(int index) const {
+QString SplitRunController::entryText(int index) const
+{
     return m_entries.text(index);
 }
 
-int SplitRunController::selectedSplitOption() const {
+int SplitRunController::selectedSplitOption() const
+{
     const QRadioButton* options[] = {m_form.Option1, m_form.Option2, m_form.Option3,
                                      m_form.Option4};
     for (int i = 0; i < 4; ++i) {
@@ -48,34 +53,42 @@ int SplitRunController::selectedSplitOption() const {
     return 0;
 }
 
-QString SplitRunController::pagesPerPieceText() const {
+QString SplitRunController::pagesPerPieceText() const
+{
     return m_form.Text2->text();
 }
 
-bool SplitRunController::saveToChosenFolder() const {
+bool SplitRunController::saveToChosenFolder() const
+{
     return m_form.Option5->isChecked();
 }
 
-bool SplitRunController::saveBesideSource() const {
+bool SplitRunController::saveBesideSource() const
+{
     return m_form.Option6->isChecked();
 }
 
-QString SplitRunController::outputFolderText() const {
+QString SplitRunController::outputFolderText() const
+{
     return m_form.Text1->text();
 }
 
-void SplitRunController::setPointer(int value) {
+void SplitRunController::setPointer(int value)
+{
     m_form.setPointer(value);
 }
 
-void SplitRunController::setProgressValue(double value) {
+void SplitRunController::setProgressValue(double value)
+{
     m_form.ProgressBar1->setValue(static_cast<int>(std::lround(value)));
 }
 
-void SplitRunController::setProgressText(const QString& text) {
+void SplitRunController::setProgressText(const QString& text)
+{
     m_form.setProgressText(text);
 }
 
-void SplitRunController::yield() {
+void SplitRunController::yield()
+{
     QCoreApplication::processEvents();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "filelist/filelist.h"
 #include "split/clipboardimage1.h"
 #include "split/clipboardkeeper.h"
 #include "split/splitrun.h"
-#include "filelist/filelist.h"
 #include "split/splitrunwindow.h"
 
 #include <QObject>

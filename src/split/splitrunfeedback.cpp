@@ -7,27 +7,34 @@
 
 SplitRunFeedback::SplitRunFeedback(SplitRunWindow& window, Dialogs& dialogs)
     : m_window(window)
-    , m_dialogs(dialogs) {}
+    , m_dialogs(dialogs)
+{
+}
 
-QString SplitRunFeedback::saveFolder(const QString& sourcePath) {
+QString SplitRunFeedback::saveFolder(const QString& sourcePath)
+{
     if (m_window.saveToChosenFolder()) {
         return m_window.outputFolderText();
     }
     return Paths::FolderOf(sourcePath);
 }
 
-void SplitRunFeedback::pieceStarted(int startPage) {
+void SplitRunFeedback::pieceStarted(int startPage)
+{
     m_window.setProgressText(QString::number(startPage));
 }
 
-void SplitRunFeedback::pieceSaved(const QString&) {
+void SplitRunFeedback::pieceSaved(const QString&)
+{
     // The window names no saved piece; the progress bar already shows the piece's first page.
 }
 
-void SplitRunFeedback::message(const QString& text) {
+void SplitRunFeedback::message(const QString& text)
+{
     m_dialogs.messageBox(text, MessageFlags::OkOnly, AppTitle::application());
 }
 
-void SplitRunFeedback::yield() {
+void SplitRunFeedback::yield()
+{
     m_window.yield();
 }

@@ -37,7 +37,8 @@ void CliSplitTest::initTestCase()
 {
     QVERIFY(m_work.isValid());
     m_profile = m_work.filePath(QStringLiteral("convert-profile"));
-    m_threePages = makeDocx(m_work.filePath(QStringLiteral("fixtures")), QStringLiteral("three"), 3);
+    m_threePages =
+        makeDocx(m_work.filePath(QStringLiteral("fixtures")), QStringLiteral("three"), 3);
     QVERIFY(!m_threePages.isEmpty());
 }
 
@@ -62,8 +63,8 @@ QStringList CliSplitTest::officesStartedBy(qint64 pid)
     pgrep.start(QStringLiteral("pgrep"),
                 {QStringLiteral("-f"), QStringLiteral("pipe,name=quillory-lo-%1-").arg(pid)});
     pgrep.waitForFinished();
-    return QString::fromLocal8Bit(pgrep.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                        Qt::SkipEmptyParts);
+    return QString::fromLocal8Bit(pgrep.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 CliSplitTest::Run CliSplitTest::split(const QStringList& arguments)
@@ -89,8 +90,8 @@ void CliSplitTest::splitsIntoOutFolder()
     const QString out = m_work.filePath(QStringLiteral("out-1"));
     QVERIFY(QDir().mkpath(out));
 
-    const Run run = split({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out,
-                           m_threePages});
+    const Run run =
+        split({QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), out, m_threePages});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QStringList expected = {QDir(out).filePath(QStringLiteral("three (Page 1-2).docx")),
                                   QDir(out).filePath(QStringLiteral("three (Page 3).docx"))};
@@ -124,7 +125,8 @@ void CliSplitTest::badDocumentIsReportedAndNextOneSplits()
     const QString folder = m_work.filePath(QStringLiteral("bad"));
     QVERIFY(QDir().mkpath(folder));
     const QString broken = folder + QStringLiteral("/broken.docx");
-    QVERIFY(TestDocuments::writeFile(broken, QByteArray("PK\x03\x04") + QByteArray(" this is no document")));
+    QVERIFY(TestDocuments::writeFile(broken, QByteArray("PK\x03\x04") +
+                                                 QByteArray(" this is no document")));
     const QString good = folder + QStringLiteral("/good.docx");
     QVERIFY(QFile::copy(m_threePages, good));
 
@@ -140,12 +142,13 @@ void CliSplitTest::tooShortDocumentGivesNoPieces()
 {
     const QString out = m_work.filePath(QStringLiteral("out-short"));
     QVERIFY(QDir().mkpath(out));
-    const Run run = split({QStringLiteral("-n"), QStringLiteral("5"), QStringLiteral("-o"), out,
-                           m_threePages});
+    const Run run =
+        split({QStringLiteral("-n"), QStringLiteral("5"), QStringLiteral("-o"), out, m_threePages});
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.contains(QStringLiteral(
-                 "You want to split by 5 pages, but document 'three.docx' contains only 3 page(s).")),
-             qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QStringLiteral(
+            "You want to split by 5 pages, but document 'three.docx' contains only 3 page(s).")),
+        qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

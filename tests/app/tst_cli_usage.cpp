@@ -24,9 +24,12 @@ void CliUsageTest::usage_data()
     QTest::addColumn<QString>("stdoutHas");
     QTest::addColumn<QString>("stderrHas");
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: quillory-split" << "";
-    QTest::newRow("help/short") << QStringList{"-h"} << 0 << "--pages N" << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "quillory-split 1." << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: quillory-split"
+                          << "";
+    QTest::newRow("help/short") << QStringList{"-h"} << 0 << "--pages N"
+                                << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "quillory-split 1."
+                             << "";
     QTest::newRow("no-paths") << QStringList{} << 2 << ""
                               << "Name at least one document or folder";
     QTest::newRow("pages/zero") << QStringList{"-n", "0", "a.docx"} << 2 << ""

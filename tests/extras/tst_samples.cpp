@@ -1,11 +1,11 @@
 #include "extras/samples.h"
 #include "extras/samplescontroller.h"
+#include "filelist/fileentries.h"
 #include "shell/apperror.h"
 #include "shell/apptitle.h"
 #include "shell/errortrap.h"
 #include "shell/form1.h"
 #include "shell/settingsstore.h"
-#include "filelist/fileentries.h"
 #include "support/scripteddialogs.h"
 #include "support/testenvironment.h"
 
@@ -33,7 +33,8 @@ public:
     void append(const QString& path) override { rows.append(path); }
 };
 
-QStringList listFolder(const QString& folder, const QString&) {
+QStringList listFolder(const QString& folder, const QString&)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -43,7 +44,8 @@ struct ProgramFolder {
     QTemporaryDir dir;
     QString path;
 
-    explicit ProgramFolder(const QStringList& names, const QString& subfolder = QString()) {
+    explicit ProgramFolder(const QStringList& names, const QString& subfolder = QString())
+    {
         path = subfolder.isEmpty() ? dir.path() : dir.filePath(subfolder);
         QDir().mkpath(path + QStringLiteral("/Samples"));
         for (const QString& name : names) {
@@ -55,7 +57,8 @@ struct ProgramFolder {
     QString sample(const QString& name) const { return path + QStringLiteral("/Samples/") + name; }
 };
 
-QString codes(std::initializer_list<int> values) {
+QString codes(std::initializer_list<int> values)
+{
     QString text;
     for (const int value : values) {
         text.append(QChar(value));
@@ -82,7 +85,8 @@ private Q_SLOTS:
     void buttonFailureIsReportedAtLine100();
 };
 
-void SamplesTest::scramble_data() {
+void SamplesTest::scramble_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("scrambled");
@@ -99,7 +103,8 @@ void SamplesTest::scramble_data() {
     QTest::newRow("empty") << QString() << ScrambleKey << QString();
 }
 
-void SamplesTest::scramble() {
+void SamplesTest::scramble()
+{
     QFETCH(QString, text);
     QFETCH(QString, key);
     QFETCH(QString, scrambled);
@@ -107,7 +112,8 @@ void SamplesTest::scramble() {
     QCOMPARE(Unscramble(scrambled, key), text);
 }
 
-void SamplesTest::roundTripOfEveryCode() {
+void SamplesTest::roundTripOfEveryCode()
+{
     QString text;
     for (int code = 1; code <= 255; ++code) {
         text.append(QChar(code));
@@ -121,7 +127,8 @@ void SamplesTest::roundTripOfEveryCode() {
     QCOMPARE(Unscramble(scrambled, ScrambleKey), text);
 }
 
-void SamplesTest::scrambledTextSurvivesTheStore() {
+void SamplesTest::scrambledTextSurvivesTheStore()
+{
     IsolatedSettings settings;
     QString text;
     for (int code = 1; code <= 255; ++code) {
@@ -132,13 +139,15 @@ void SamplesTest::scrambledTextSurvivesTheStore() {
     QCOMPARE(Settings::ReadSetting(QStringLiteral("Snapshot"), QString()), scrambled);
 }
 
-void SamplesTest::scrambleRefusesCodesItCannotHold() {
+void SamplesTest::scrambleRefusesCodesItCannotHold()
+{
     QVERIFY_THROWS_EXCEPTION(AppError, Scramble(QString(QChar(0x263A)), ScrambleKey));
     QVERIFY_THROWS_EXCEPTION(AppError, Scramble(QString(QChar(0)), ScrambleKey));
     QVERIFY_THROWS_EXCEPTION(AppError, Unscramble(QStringLiteral("a"), QString()));
 }
 
-void SamplesTest::recordJoinsTheFullPaths() {
+void SamplesTest::recordJoinsTheFullPaths()
+{
     ProgramFolder program({QStringLiteral("B report.docx"), QStringLiteral("A.doc")});
     QString listedFolder;
     QString listedPattern;
@@ -156,7 +165,8 @@ void SamplesTest::recordJoinsTheFullPaths() {
                                                   program.sample(QStringLiteral("B report.docx")));
 }
 
-void SamplesTest::recordOfAnEmptyFolderIsEmpty() {
+void SamplesTest::recordOfAnEmptyFolderIsEmpty()
+{
     ProgramFolder program({});
     Settings::WriteSetting(QStringLiteral("Snapshot"), QString());
     Samples::RecordSampleFiles(program.path, listFolder);
@@ -164,7 +174,8 @@ void SamplesTest::recordOfAnEmptyFolderIsEmpty() {
              QString());
 }
 
-void SamplesTest::loadAddsExistingUnlistedSamplesAndAsks() {
+void SamplesTest::loadAddsExistingUnlistedSamplesAndAsks()
+{
     ProgramFolder program(
         {QStringLiteral("a.doc"), QStringLiteral("b.odt"), QStringLiteral("gone.doc")});
     Samples::RecordSampleFiles(program.path, listFolder);
@@ -196,7 +207,8 @@ void SamplesTest::loadAddsExistingUnlistedSamplesAndAsks() {
              QList<QUrl>{QUrl::fromLocalFile(program.path + QStringLiteral("/Samples/"))});
 }
 
-void SamplesTest::loadWithoutRecordAddsNothing() {
+void SamplesTest::loadWithoutRecordAddsNothing()
+{
     ProgramFolder program({QStringLiteral("a.doc")});
     ListedEntries list;
     ScriptedDialogs dialogs;
@@ -205,7 +217,8 @@ void SamplesTest::loadWithoutRecordAddsNothing() {
     QCOMPARE(dialogs.messages.size(), 1); // asked all the same
 }
 
-void SamplesTest::pathsOutsideLatin1RoundTrip() {
+void SamplesTest::pathsOutsideLatin1RoundTrip()
+{
     ProgramFolder program({QStringLiteral("Привет ✓.docx"), QStringLiteral("é.doc")},
                           QStringLiteral("Program Ünïcode ✓"));
     Samples::RecordSampleFiles(program.path, listFolder);
@@ -216,7 +229,8 @@ void SamplesTest::pathsOutsideLatin1RoundTrip() {
                                      program.sample(QStringLiteral("Привет ✓.docx"))}));
 }
 
-void SamplesTest::buttonLoadsIntoTheWindowList() {
+void SamplesTest::buttonLoadsIntoTheWindowList()
+{
     ProgramFolder program({QStringLiteral("a.doc"), QStringLiteral("b.doc")});
     ScriptedDialogs dialogs;
     Form1 form;
@@ -232,7 +246,8 @@ void SamplesTest::buttonLoadsIntoTheWindowList() {
     QCOMPARE(dialogs.messages.size(), 2);
 }
 
-void SamplesTest::buttonFailureIsReportedAtLine100() {
+void SamplesTest::buttonFailureIsReportedAtLine100()
+{
     ProgramFolder program({});
     // A stored value that no scrambling can have produced.
     Settings::WriteSetting(QStringLiteral("Snapshot"), QString(QChar(0x0100)));

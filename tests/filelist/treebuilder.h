@@ -17,13 +17,15 @@
 // names (not valid UTF-8, control characters) go through the native calls.
 class TreeBuilder {
 public:
-    TreeBuilder() {
+    TreeBuilder()
+    {
         m_root = QDir(m_dir.path()).filePath(QStringLiteral("R"));
         QDir().mkpath(m_root);
     }
 
     // Removes the tree with native calls: QTemporaryDir cannot name what is not valid UTF-8.
-    ~TreeBuilder() {
+    ~TreeBuilder()
+    {
         ::nftw(
             QFile::encodeName(m_dir.path()).constData(),
             [](const char* path, const struct stat*, int, FTW*) {
@@ -39,26 +41,31 @@ public:
 
     void folder(const QString& relative) const { QDir().mkpath(path(relative)); }
 
-    void file(const QString& relative) const {
+    void file(const QString& relative) const
+    {
         QFile f(path(relative));
         QDir().mkpath(QFileInfo(f).absolutePath());
         f.open(QIODevice::WriteOnly);
         f.write("x");
     }
 
-    void link(const QString& relative, const QString& target) const {
+    void link(const QString& relative, const QString& target) const
+    {
         ::symlink(QFile::encodeName(target).constData(),
                   QFile::encodeName(path(relative)).constData());
     }
 
     // Native names, for bytes that do not survive a round trip through QString.
-    QByteArray nativePath(const QByteArray& relative) const {
+    QByteArray nativePath(const QByteArray& relative) const
+    {
         return QFile::encodeName(m_root) + '/' + relative;
     }
-    bool rawFolder(const QByteArray& relative) const {
+    bool rawFolder(const QByteArray& relative) const
+    {
         return ::mkdir(nativePath(relative).constData(), 0755) == 0;
     }
-    bool rawFile(const QByteArray& relative) const {
+    bool rawFile(const QByteArray& relative) const
+    {
         const int fd = ::open(nativePath(relative).constData(), O_CREAT | O_WRONLY, 0644);
         if (fd < 0) {
             return false;

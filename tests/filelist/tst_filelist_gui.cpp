@@ -27,7 +27,8 @@ const QString ApplicationErrorEnd =
 // The picker of a test that fails the way a broken dialog would.
 class FailingFileDialog : public ScriptedDialogs {
 public:
-    QStringList openFileNames(const QString&, const QString&) override {
+    QStringList openFileNames(const QString&, const QString&) override
+    {
         throw AppError(QStringLiteral("Device unavailable"), 68);
     }
 };
@@ -35,7 +36,8 @@ public:
 struct Window {
     explicit Window(std::unique_ptr<ScriptedDialogs> scripted = std::make_unique<ScriptedDialogs>())
         : dialogs(std::move(scripted))
-        , controller(form, *dialogs) {
+        , controller(form, *dialogs)
+    {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }
@@ -43,16 +45,19 @@ struct Window {
     QTreeWidget& view() { return *form.ListView1; }
     FileList& list() { return controller.list(); }
     QWidget* viewport() { return form.ListView1->viewport(); }
-    QPoint rowCenter(int index) {
+    QPoint rowCenter(int index)
+    {
         return view().visualItemRect(view().topLevelItem(index - 1)).center();
     }
 
-    void fill(int count) {
+    void fill(int count)
+    {
         for (int i = 1; i <= count; ++i) {
             list().append(QStringLiteral("/in/%1.doc").arg(i));
         }
     }
-    QStringList names() {
+    QStringList names()
+    {
         QStringList shortNames;
         for (const QString& entry : list().entries()) {
             shortNames.append(Paths::FileNameOf(entry).chopped(4));
@@ -62,19 +67,22 @@ struct Window {
 
     // Mouse events go straight to the list's viewport with the screen position given, so that the
     // fixed screen thresholds do not depend on where the window happens to be.
-    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, int screenY = 330) {
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, int screenY = 330)
+    {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, QPointF(pos), QPointF(pos.x(), screenY), button, buttons,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(viewport(), &event);
     }
     void press(int row) { mouse(QEvent::MouseButtonPress, rowCenter(row), Qt::LeftButton); }
-    void moveOver(int row, int screenY = 330) {
+    void moveOver(int row, int screenY = 330)
+    {
         mouse(QEvent::MouseMove, rowCenter(row), Qt::LeftButton, screenY);
     }
     void release(int row) { mouse(QEvent::MouseButtonRelease, rowCenter(row), Qt::NoButton); }
 
-    int selectedRow() {
+    int selectedRow()
+    {
         const QList<QTreeWidgetItem*> selected = view().selectedItems();
         return selected.size() == 1 ? view().indexOfTopLevelItem(selected.first()) + 1 : 0;
     }
@@ -87,7 +95,8 @@ struct Window {
 
 // A drag that enters the list and, when the list takes it, is dropped there: the drop reaches
 // only the widget that accepted the drag.
-bool dragAndDrop(QWidget* target, const QMimeData* data) {
+bool dragAndDrop(QWidget* target, const QMimeData* data)
+{
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) {
@@ -98,7 +107,8 @@ bool dragAndDrop(QWidget* target, const QMimeData* data) {
     return drop.isAccepted();
 }
 
-std::unique_ptr<QMimeData> fileData(const QStringList& paths) {
+std::unique_ptr<QMimeData> fileData(const QStringList& paths)
+{
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
     for (const QString& path : paths) {
@@ -134,7 +144,8 @@ private Q_SLOTS:
     void dropOfVanishedItemIsReported();
 };
 
-void FileListGuiTest::removal_data() {
+void FileListGuiTest::removal_data()
+{
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("selectRow");
     QTest::addColumn<bool>("busy");
@@ -149,7 +160,8 @@ void FileListGuiTest::removal_data() {
     QTest::newRow("busy/double-click") << "double-click" << 2 << true << QStringList{"1", "2", "3"};
 }
 
-void FileListGuiTest::removal() {
+void FileListGuiTest::removal()
+{
     QFETCH(QString, action);
     QFETCH(int, selectRow);
     QFETCH(bool, busy);
@@ -185,7 +197,8 @@ void FileListGuiTest::removal() {
     QCOMPARE(window.list().count(), 0);
 }
 
-void FileListGuiTest::clearList() {
+void FileListGuiTest::clearList()
+{
     Window window;
     window.fill(3);
     window.form.setPointer(Pointer::Hourglass);
@@ -201,7 +214,8 @@ void FileListGuiTest::clearList() {
     QVERIFY(window.dialogs->messages.isEmpty());
 }
 
-void FileListGuiTest::duplicatesStayUntilRemovedOneByOne() {
+void FileListGuiTest::duplicatesStayUntilRemovedOneByOne()
+{
     Window window;
     window.list().append(QStringLiteral("/in/a.doc"));
     window.list().append(QStringLiteral("/in/a.doc"));
@@ -211,7 +225,8 @@ void FileListGuiTest::duplicatesStayUntilRemovedOneByOne() {
     QCOMPARE(window.list().entries(), QStringList{"/in/a.doc"});
 }
 
-void FileListGuiTest::reorderStepByStep() {
+void FileListGuiTest::reorderStepByStep()
+{
     Window window;
     window.fill(5);
     window.press(3);
@@ -227,7 +242,8 @@ void FileListGuiTest::reorderStepByStep() {
     QCOMPARE(window.names(), QStringList({"1", "2", "4", "5", "3"}));
 }
 
-void FileListGuiTest::reorderJumpExchangesTwoRows() {
+void FileListGuiTest::reorderJumpExchangesTwoRows()
+{
     Window window;
     window.fill(5);
     window.press(1);
@@ -240,7 +256,8 @@ void FileListGuiTest::reorderJumpExchangesTwoRows() {
     window.release(5);
 }
 
-void FileListGuiTest::reorderNeedsAPressAndDifferentTexts() {
+void FileListGuiTest::reorderNeedsAPressAndDifferentTexts()
+{
     Window window;
     window.list().append({"/in/1.doc", "/in/same.doc", "/in/same.doc"});
     // Moving without a button held moves nothing.
@@ -261,7 +278,8 @@ void FileListGuiTest::reorderNeedsAPressAndDifferentTexts() {
     QCOMPARE(window.names(), QStringList({"same", "same"}));
 }
 
-void FileListGuiTest::reorderScrollsByScreenPosition() {
+void FileListGuiTest::reorderScrollsByScreenPosition()
+{
     Window window;
     window.fill(30);
     QScrollBar* bar = window.view().verticalScrollBar();
@@ -319,7 +337,8 @@ void FileListGuiTest::reorderScrollsByScreenPosition() {
     window.release(30);
 }
 
-void FileListGuiTest::dragPointerWhileHolding() {
+void FileListGuiTest::dragPointerWhileHolding()
+{
     // The image lives beside the program; one that a build put there is set aside meanwhile.
     const QString icon = Paths::ProgramFolder() + QStringLiteral("/drag.ico");
     const QString setAside = icon + QStringLiteral(".kept");
@@ -351,7 +370,8 @@ void FileListGuiTest::dragPointerWhileHolding() {
     QVERIFY(!window.view().testAttribute(Qt::WA_SetCursor));
 }
 
-void FileListGuiTest::pointerRuleOverTheListWithAndWithoutAButton() {
+void FileListGuiTest::pointerRuleOverTheListWithAndWithoutAButton()
+{
     Window window;
     window.fill(3);
     for (const bool held : {false, true}) {
@@ -373,7 +393,8 @@ void FileListGuiTest::pointerRuleOverTheListWithAndWithoutAButton() {
     QCOMPARE(window.names(), QStringList({"2", "3", "1"}));
 }
 
-void FileListGuiTest::addByDialog() {
+void FileListGuiTest::addByDialog()
+{
     Window window;
     window.dialogs->fileAnswers.enqueue({"/in/sub/one.doc"});
     window.dialogs->fileAnswers.enqueue({"/a.doc", "/b.doc", "/c.doc"});
@@ -390,7 +411,8 @@ void FileListGuiTest::addByDialog() {
     QVERIFY(window.dialogs->messages.isEmpty());
 }
 
-void FileListGuiTest::addByDialogTooManyFiles() {
+void FileListGuiTest::addByDialogTooManyFiles()
+{
     Window window;
     window.list().append(QStringLiteral("/kept.doc"));
     QStringList picked;
@@ -410,7 +432,8 @@ void FileListGuiTest::addByDialogTooManyFiles() {
     QCOMPARE(message.title, AppTitle::application());
 }
 
-void FileListGuiTest::addByDialogOtherFailureIsReportedAndGoesOn() {
+void FileListGuiTest::addByDialogOtherFailureIsReportedAndGoesOn()
+{
     Window window(std::make_unique<FailingFileDialog>());
     window.form.PushButton1->click();
     QCOMPARE(window.dialogs->messages.size(), 1);
@@ -421,7 +444,8 @@ void FileListGuiTest::addByDialogOtherFailureIsReportedAndGoesOn() {
     QCOMPARE(window.list().count(), 0);
 }
 
-void FileListGuiTest::folderScan() {
+void FileListGuiTest::folderScan()
+{
     Window window;
     TreeBuilder tree;
     for (const char* file :
@@ -468,7 +492,8 @@ void FileListGuiTest::folderScan() {
     QCOMPARE(window.list().entries(), QStringList({r + "/B/b.DOCX", r + "/r.txt"}));
 }
 
-void FileListGuiTest::folderScanStopsWithoutExtensionOrFolder() {
+void FileListGuiTest::folderScanStopsWithoutExtensionOrFolder()
+{
     Window window;
     Settings::WriteSetting(QStringLiteral("LastFolder"), QStringLiteral("/old"));
 
@@ -490,7 +515,8 @@ void FileListGuiTest::folderScanStopsWithoutExtensionOrFolder() {
     QVERIFY(window.dialogs->messages.isEmpty());
 }
 
-void FileListGuiTest::folderScanGoesOnWhenSettingsCannotBeWritten() {
+void FileListGuiTest::folderScanGoesOnWhenSettingsCannotBeWritten()
+{
     Window window;
     TreeBuilder tree;
     tree.file(QStringLiteral("a.doc"));
@@ -513,7 +539,8 @@ void FileListGuiTest::folderScanGoesOnWhenSettingsCannotBeWritten() {
     QCOMPARE(window.form.pointer(), Pointer::Default);
 }
 
-void FileListGuiTest::dropRefusesOtherData() {
+void FileListGuiTest::dropRefusesOtherData()
+{
     Window window;
     QMimeData text;
     text.setText(QStringLiteral("/in/a.doc"));
@@ -531,7 +558,8 @@ void FileListGuiTest::dropRefusesOtherData() {
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
 }
 
-void FileListGuiTest::dropFoldersAndFilesInOrder() {
+void FileListGuiTest::dropFoldersAndFilesInOrder()
+{
     Window window;
     TreeBuilder tree;
     for (const char* file :
@@ -548,7 +576,8 @@ void FileListGuiTest::dropFoldersAndFilesInOrder() {
     QVERIFY(window.dialogs->messages.isEmpty());
 }
 
-void FileListGuiTest::dropOfVanishedItemIsReported() {
+void FileListGuiTest::dropOfVanishedItemIsReported()
+{
     Window window;
     TreeBuilder tree;
     tree.file(QStringLiteral("A/a.doc"));

@@ -15,7 +15,8 @@ private Q_SLOTS:
     void reorderScroll();
 };
 
-void FileListRulesTest::dialogResult_data() {
+void FileListRulesTest::dialogResult_data()
+{
     QTest::addColumn<QStringList>("picked");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QStringList>("entries");
@@ -40,7 +41,8 @@ void FileListRulesTest::dialogResult_data() {
                                           << QStringList{"/in/x/a.doc", "/in/y/b.doc"};
 }
 
-void FileListRulesTest::dialogResult() {
+void FileListRulesTest::dialogResult()
+{
     QFETCH(QStringList, picked);
     QFETCH(QString, result);
     QFETCH(QStringList, entries);
@@ -48,7 +50,8 @@ void FileListRulesTest::dialogResult() {
     QCOMPARE(FileDialogResult::entries(result), entries);
 }
 
-void FileListRulesTest::dialogBufferLimit() {
+void FileListRulesTest::dialogBufferLimit()
+{
     // "/in" and 2,999 names of 9 characters, each after a NUL: 3 + 2,999 * 10 = 29,993.
     QStringList picked;
     for (int i = 0; i < 2999; ++i) {
@@ -66,7 +69,8 @@ void FileListRulesTest::dialogBufferLimit() {
     }
 }
 
-void FileListRulesTest::reorderScroll_data() {
+void FileListRulesTest::reorderScroll_data()
+{
     QTest::addColumn<int>("screenY");
     QTest::addColumn<int>("hoverIndex");
     QTest::addColumn<int>("count");
@@ -82,7 +86,8 @@ void FileListRulesTest::reorderScroll_data() {
     QTest::newRow("below/far") << 2000 << 9 << 10 << 10;
 }
 
-void FileListRulesTest::reorderScroll() {
+void FileListRulesTest::reorderScroll()
+{
     QFETCH(int, screenY);
     QFETCH(int, hoverIndex);
     QFETCH(int, count);

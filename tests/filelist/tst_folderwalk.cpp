@@ -35,15 +35,16 @@ private Q_SLOTS:
     void attributes();
 
 private:
-    static QStringList walk(const QString& root, Dialogs& dialogs,
-                            std::function<void()> yield = {}) {
+    static QStringList walk(const QString& root, Dialogs& dialogs, std::function<void()> yield = {})
+    {
         QStringList folders{root + QLatin1Char('/')};
         FolderWalk(dialogs, std::move(yield)).GetSubDirectories2016(folders, true);
         return folders;
     }
 };
 
-void FolderWalkTest::breadthFirstOrder() {
+void FolderWalkTest::breadthFirstOrder()
+{
     TreeBuilder tree;
     // Created out of name order, so that the file system's own order would differ.
     for (const char* file : {"B/D/d.doc", "A/C/c.doc", "B/b.doc", "A/a.doc", "r.doc"}) {
@@ -64,7 +65,8 @@ void FolderWalkTest::breadthFirstOrder() {
     QCOMPARE(bare, QStringList({r + "/B", r + "/B/D/"}));
 }
 
-void FolderWalkTest::yieldsOncePerReadNameAndCollectedFolder() {
+void FolderWalkTest::yieldsOncePerReadNameAndCollectedFolder()
+{
     TreeBuilder tree;
     tree.folder(QStringLiteral("A/C"));
     tree.folder(QStringLiteral("B"));
@@ -77,7 +79,8 @@ void FolderWalkTest::yieldsOncePerReadNameAndCollectedFolder() {
     QCOMPARE(yields, 11);
 }
 
-void FolderWalkTest::wildcard_data() {
+void FolderWalkTest::wildcard_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
@@ -120,14 +123,16 @@ void FolderWalkTest::wildcard_data() {
                                     << "été.*" << true;
 }
 
-void FolderWalkTest::wildcard() {
+void FolderWalkTest::wildcard()
+{
     QFETCH(QString, name);
     QFETCH(QString, pattern);
     QFETCH(bool, matches);
     QCOMPARE(WildcardMatch(name, pattern), matches);
 }
 
-void FolderWalkTest::listFolderFilesTakesAccessibleFilesSorted() {
+void FolderWalkTest::listFolderFilesTakesAccessibleFilesSorted()
+{
     TreeBuilder tree;
     for (const char* file : {"b.doc", "a.docx", "Z.doc", "e.txt", ".h.doc", "~t.doc"}) {
         tree.file(QLatin1String(file));
@@ -151,7 +156,8 @@ void FolderWalkTest::listFolderFilesTakesAccessibleFilesSorted() {
         walk.ListFolderFiles(tree.path(QStringLiteral("missing")), QStringLiteral("*")).isEmpty());
 }
 
-void FolderWalkTest::collectSkipsTildeAndDotFiles() {
+void FolderWalkTest::collectSkipsTildeAndDotFiles()
+{
     TreeBuilder tree;
     for (const char* file : {"a.doc", "~$lock.doc", ".dot.doc", "sub/~b.doc", "sub/b.doc"}) {
         tree.file(QLatin1String(file));
@@ -164,7 +170,8 @@ void FolderWalkTest::collectSkipsTildeAndDotFiles() {
              QStringList({r + "/.link.doc", r + "/a.doc", r + "/sub/b.doc"}));
 }
 
-void FolderWalkTest::hiddenFolderIsWalked() {
+void FolderWalkTest::hiddenFolderIsWalked()
+{
     TreeBuilder tree;
     tree.file(QStringLiteral(".hidden/inner.doc"));
     ScriptedDialogs dialogs;
@@ -172,7 +179,8 @@ void FolderWalkTest::hiddenFolderIsWalked() {
              QStringList{tree.path(QStringLiteral(".hidden/inner.doc"))});
 }
 
-void FolderWalkTest::unsafeNames_data() {
+void FolderWalkTest::unsafeNames_data()
+{
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("unsafe");
 
@@ -192,13 +200,15 @@ void FolderWalkTest::unsafeNames_data() {
     QTest::newRow("overlong-utf8") << QByteArray("\xc0\xaf") << true;
 }
 
-void FolderWalkTest::unsafeNames() {
+void FolderWalkTest::unsafeNames()
+{
     QFETCH(QByteArray, name);
     QFETCH(bool, unsafe);
     QCOMPARE(FolderWalk::HasUnsafeNameChars(name), unsafe);
 }
 
-void FolderWalkTest::unsafeSubFoldersAreNotWalked() {
+void FolderWalkTest::unsafeSubFoldersAreNotWalked()
+{
     TreeBuilder tree;
     QVERIFY(tree.rawFolder("bad\xff"));
     QVERIFY(tree.rawFile("bad\xff/in.doc"));
@@ -212,7 +222,8 @@ void FolderWalkTest::unsafeSubFoldersAreNotWalked() {
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void FolderWalkTest::linkLoopsEnd() {
+void FolderWalkTest::linkLoopsEnd()
+{
     TreeBuilder tree;
     tree.file(QStringLiteral("A/a.doc"));
     tree.file(QStringLiteral("B/b.doc"));
@@ -232,7 +243,8 @@ void FolderWalkTest::linkLoopsEnd() {
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void FolderWalkTest::vanishedFolderIsDroppedSilently() {
+void FolderWalkTest::vanishedFolderIsDroppedSilently()
+{
     TreeBuilder tree;
     tree.file(QStringLiteral("A/C/c.doc"));
     tree.file(QStringLiteral("B/b.doc"));
@@ -250,7 +262,8 @@ void FolderWalkTest::vanishedFolderIsDroppedSilently() {
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void FolderWalkTest::unreadableFolderIsDroppedSilently() {
+void FolderWalkTest::unreadableFolderIsDroppedSilently()
+{
     // Root may read every folder, so the walk runs in a child process that has given up root.
     TreeBuilder tree;
     tree.file(QStringLiteral("A/a.doc"));
@@ -295,7 +308,8 @@ void FolderWalkTest::unreadableFolderIsDroppedSilently() {
     QCOMPARE(QString::fromUtf8(out), r + "/A/a.doc\n" + r + "/C/c.doc\n#messages 0");
 }
 
-void FolderWalkTest::otherFailuresAreReportedAndTheWalkGoesOn() {
+void FolderWalkTest::otherFailuresAreReportedAndTheWalkGoesOn()
+{
     TreeBuilder tree;
     tree.folder(QStringLiteral("one/sub"));
     tree.folder(QStringLiteral("two/sub"));
@@ -339,7 +353,8 @@ void FolderWalkTest::otherFailuresAreReportedAndTheWalkGoesOn() {
     }
 }
 
-void FolderWalkTest::pathsAtThePathLimitAreLeftOut() {
+void FolderWalkTest::pathsAtThePathLimitAreLeftOut()
+{
     TreeBuilder tree;
     // Folders of 200-byte names, made one inside the other with relative calls, until the path
     // passes the system's limit.
@@ -383,7 +398,8 @@ void FolderWalkTest::pathsAtThePathLimitAreLeftOut() {
     }
 }
 
-void FolderWalkTest::attributes() {
+void FolderWalkTest::attributes()
+{
     TreeBuilder tree;
     tree.file(QStringLiteral("plain.doc"));
     tree.file(QStringLiteral(".dot.doc"));

@@ -23,7 +23,8 @@ using Settings::WriteSetting;
 namespace {
 const QString Missing = QStringLiteral("<missing>");
 
-QString stored(const char* key) {
+QString stored(const char* key)
+{
     return ReadSetting(QLatin1String(key), Missing);
 }
 
@@ -34,13 +35,15 @@ struct Fixture {
     Form1 form;
     OptionsController options{form, dialogs};
 
-    void restore() {
+    void restore()
+    {
         ErrorTrap trap(dialogs, TrapLocation::form1("Form_Load"));
         options.RestoreOptions(trap);
     }
 
     // Makes the store unwritable: its file's place is taken by a folder.
-    void breakStore() {
+    void breakStore()
+    {
         QFile::remove(Settings::StoreFilePath());
         QVERIFY(QDir().mkpath(Settings::StoreFilePath()));
     }
@@ -66,7 +69,8 @@ private Q_SLOTS:
     void folderPickerStoreFailureReportsItsLines();
 };
 
-void OptionsControllerTest::restoreFromEmptyStore() {
+void OptionsControllerTest::restoreFromEmptyStore()
+{
     Fixture f;
     f.restore();
 
@@ -87,7 +91,8 @@ void OptionsControllerTest::restoreFromEmptyStore() {
     QCOMPARE(stored("Text2"), QStringLiteral("5"));
 }
 
-void OptionsControllerTest::restoreStoredState() {
+void OptionsControllerTest::restoreStoredState()
+{
     Fixture f;
     WriteSetting(QStringLiteral("Text1"), QStringLiteral("/srv/out/"));
     WriteSetting(QStringLiteral("Option1"), QStringLiteral("True"));
@@ -111,7 +116,8 @@ void OptionsControllerTest::restoreStoredState() {
     QCOMPARE(stored("Option1"), QStringLiteral("False"));
 }
 
-void OptionsControllerTest::restoreWithBadTruthValueReportsItsLineAndGoesOn() {
+void OptionsControllerTest::restoreWithBadTruthValueReportsItsLineAndGoesOn()
+{
     Fixture f;
     WriteSetting(QStringLiteral("Option2"), QStringLiteral("maybe"));
     WriteSetting(QStringLiteral("Option4"), QStringLiteral("True"));
@@ -134,7 +140,8 @@ void OptionsControllerTest::restoreWithBadTruthValueReportsItsLineAndGoesOn() {
     QVERIFY(f.form.Frame1->isEnabled());
 }
 
-void OptionsControllerTest::restoreWriteFailureIsReportedAtItsStep() {
+void OptionsControllerTest::restoreWriteFailureIsReportedAtItsStep()
+{
     Fixture f;
     f.breakStore();
     f.restore();
@@ -151,7 +158,8 @@ void OptionsControllerTest::restoreWriteFailureIsReportedAtItsStep() {
     QCOMPARE(f.form.Label1->text(), QStringLiteral("pages (for example 1-5, 6-10)"));
 }
 
-void OptionsControllerTest::splitOptionClickWritesAllFourKeys() {
+void OptionsControllerTest::splitOptionClickWritesAllFourKeys()
+{
     Fixture f;
     f.restore();
     f.form.Label1->setText(QStringLiteral("pages (for example 1-7, 8-14)"));
@@ -171,7 +179,8 @@ void OptionsControllerTest::splitOptionClickWritesAllFourKeys() {
     QCOMPARE(f.form.Label1->text(), QStringLiteral("pages (for example 1-7, 8-14)"));
 }
 
-void OptionsControllerTest::saveOptionClickWritesBothKeysAndSwitchesFrame1() {
+void OptionsControllerTest::saveOptionClickWritesBothKeysAndSwitchesFrame1()
+{
     Fixture f;
     f.restore();
 
@@ -191,7 +200,8 @@ void OptionsControllerTest::saveOptionClickWritesBothKeysAndSwitchesFrame1() {
     QCOMPARE(stored("Option6"), QStringLiteral("False"));
 }
 
-void OptionsControllerTest::textsAreWrittenAsTyped() {
+void OptionsControllerTest::textsAreWrittenAsTyped()
+{
     Fixture f;
     f.restore();
     QTest::mouseClick(f.form.Option4, Qt::LeftButton);
@@ -206,7 +216,8 @@ void OptionsControllerTest::textsAreWrittenAsTyped() {
     QCOMPARE(stored("Text1"), QStringLiteral("/no/such/place"));
 }
 
-void OptionsControllerTest::validateOnLeavingText2_data() {
+void OptionsControllerTest::validateOnLeavingText2_data()
+{
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("label"); // empty: refused
 
@@ -222,7 +233,8 @@ void OptionsControllerTest::validateOnLeavingText2_data() {
                            << "";
 }
 
-void OptionsControllerTest::validateOnLeavingText2() {
+void OptionsControllerTest::validateOnLeavingText2()
+{
     QFETCH(QString, typed);
     QFETCH(QString, label);
 
@@ -258,7 +270,8 @@ void OptionsControllerTest::validateOnLeavingText2() {
     }
 }
 
-void OptionsControllerTest::folderPickerCancelled() {
+void OptionsControllerTest::folderPickerCancelled()
+{
     Fixture f;
     WriteSetting(QStringLiteral("LastFolderDot"), QStringLiteral("/srv/last"));
     f.restore();
@@ -274,7 +287,8 @@ void OptionsControllerTest::folderPickerCancelled() {
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
-void OptionsControllerTest::folderPickerChosen_data() {
+void OptionsControllerTest::folderPickerChosen_data()
+{
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("text");
 
@@ -284,7 +298,8 @@ void OptionsControllerTest::folderPickerChosen_data() {
                           << "/";
 }
 
-void OptionsControllerTest::folderPickerChosen() {
+void OptionsControllerTest::folderPickerChosen()
+{
     QFETCH(QString, chosen);
     QFETCH(QString, text);
 
@@ -302,7 +317,8 @@ void OptionsControllerTest::folderPickerChosen() {
     QVERIFY(f.form.Option5->isChecked());
 }
 
-void OptionsControllerTest::folderPickerStoreFailureReportsItsLines() {
+void OptionsControllerTest::folderPickerStoreFailureReportsItsLines()
+{
     Fixture f;
     f.restore();
     f.dialogs.messages.clear();

@@ -21,7 +21,8 @@ private Q_SLOTS:
     void outputFolderText();
 };
 
-void OptionTextsTest::isNumeric_data() {
+void OptionTextsTest::isNumeric_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("numeric");
 
@@ -51,13 +52,15 @@ void OptionTextsTest::isNumeric_data() {
     QTest::newRow("arabic-indic-digits") << QString::fromUtf8("\u0665") << false;
 }
 
-void OptionTextsTest::isNumeric() {
+void OptionTextsTest::isNumeric()
+{
     QFETCH(QString, text);
     QFETCH(bool, numeric);
     QCOMPARE(NumericText::IsNumeric(text), numeric);
 }
 
-void OptionTextsTest::exampleLabel_data() {
+void OptionTextsTest::exampleLabel_data()
+{
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("label");
 
@@ -83,17 +86,20 @@ void OptionTextsTest::exampleLabel_data() {
                            << "pages (for example 1-0.1, 1.1-0.2)";
 }
 
-void OptionTextsTest::exampleLabel() {
+void OptionTextsTest::exampleLabel()
+{
     QFETCH(QString, typed);
     QFETCH(QString, label);
     QCOMPARE(OptionTexts::ExampleLabelText(typed), label);
 }
 
-void OptionTextsTest::exampleLabelRefusesText() {
+void OptionTextsTest::exampleLabelRefusesText()
+{
     QVERIFY_THROWS_EXCEPTION(AppError, OptionTexts::ExampleLabelText(QStringLiteral("abc")));
 }
 
-void OptionTextsTest::toInteger16_data() {
+void OptionTextsTest::toInteger16_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("errorNumber"); // 0: converts
@@ -113,7 +119,8 @@ void OptionTextsTest::toInteger16_data() {
     QTest::newRow("empty") << "" << 0 << 13;
 }
 
-void OptionTextsTest::toInteger16() {
+void OptionTextsTest::toInteger16()
+{
     QFETCH(QString, text);
     QFETCH(int, value);
     QFETCH(int, errorNumber);
@@ -129,7 +136,8 @@ void OptionTextsTest::toInteger16() {
     }
 }
 
-void OptionTextsTest::decimalPointWhateverTheLocale() {
+void OptionTextsTest::decimalPointWhateverTheLocale()
+{
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const bool numeric = NumericText::IsNumeric(QStringLiteral("2.5"));
@@ -139,7 +147,8 @@ void OptionTextsTest::decimalPointWhateverTheLocale() {
     QCOMPARE(label, QStringLiteral("pages (for example 1-2.5, 3.5-5)"));
 }
 
-void OptionTextsTest::outputFolderText_data() {
+void OptionTextsTest::outputFolderText_data()
+{
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("text");
 
@@ -151,7 +160,8 @@ void OptionTextsTest::outputFolderText_data() {
                                  << "/home/a b/My Out/";
 }
 
-void OptionTextsTest::outputFolderText() {
+void OptionTextsTest::outputFolderText()
+{
     QFETCH(QString, chosen);
     QFETCH(QString, text);
     QCOMPARE(OptionTexts::OutputFolderText(chosen), text);

@@ -50,7 +50,10 @@ void Form1Test::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void Form1Test::cleanup() { m_form.reset(); }
+void Form1Test::cleanup()
+{
+    m_form.reset();
+}
 
 QWidget* Form1Test::child(const char* name) const
 {

@@ -32,12 +32,12 @@ void PathsTest::normalizePath_data()
     QTest::newRow("windows/three-become-two") << R"(C:\in\\\a.doc)" << true << R"(C:\in\\a.doc)";
     QTest::newRow("windows/four-become-two") << R"(C:\in\\\\a.doc)" << true << R"(C:\in\\a.doc)";
     QTest::newRow("windows/drive-root-join") << R"(C:\\a.doc)" << true << R"(C:\a.doc)";
-    QTest::newRow("windows/network-kept") << R"(\\server\share\\a.doc)" << true
-                                          << R"(\\server\share\a.doc)";
-    QTest::newRow("windows/leading-one-becomes-two") << R"(\server\a.doc)" << true
-                                                     << R"(\\server\a.doc)";
-    QTest::newRow("windows/leading-five-become-two") << R"(\\\\\server\a.doc)" << true
-                                                     << R"(\\server\a.doc)";
+    QTest::newRow("windows/network-kept")
+        << R"(\\server\share\\a.doc)" << true << R"(\\server\share\a.doc)";
+    QTest::newRow("windows/leading-one-becomes-two")
+        << R"(\server\a.doc)" << true << R"(\\server\a.doc)";
+    QTest::newRow("windows/leading-five-become-two")
+        << R"(\\\\\server\a.doc)" << true << R"(\\server\a.doc)";
     QTest::newRow("windows/only-separators") << R"(\\\)" << true << R"(\\)";
 
     QTest::newRow("linux/empty") << "" << false << "";
@@ -48,8 +48,8 @@ void PathsTest::normalizePath_data()
     QTest::newRow("linux/root-join") << "//a.doc" << false << "/a.doc";
     QTest::newRow("linux/leading-run-becomes-one") << "////srv/a" << false << "/srv/a";
     QTest::newRow("linux/relative") << "in//a.doc" << false << "in/a.doc";
-    QTest::newRow("linux/backslash-is-a-name-character") << R"(/in/a\\b.doc)" << false
-                                                         << R"(/in/a\\b.doc)";
+    QTest::newRow("linux/backslash-is-a-name-character")
+        << R"(/in/a\\b.doc)" << false << R"(/in/a\\b.doc)";
 }
 
 void PathsTest::normalizePath()
@@ -67,16 +67,25 @@ void PathsTest::fileNameAndFolder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("folder");
 
-    QTest::newRow("windows/file") << R"(C:\in\a.doc)" << true << "a.doc" << R"(C:\in\)";
-    QTest::newRow("windows/no-separator") << "a.doc" << true << "a.doc" << "";
-    QTest::newRow("windows/empty") << "" << true << "" << "";
-    QTest::newRow("windows/trailing") << R"(C:\in\)" << true << "" << R"(C:\in\)";
-    QTest::newRow("linux/file") << "/in/a.doc" << false << "a.doc" << "/in/";
-    QTest::newRow("linux/root-file") << "/a.doc" << false << "a.doc" << "/";
-    QTest::newRow("linux/no-separator") << "a.doc" << false << "a.doc" << "";
-    QTest::newRow("linux/empty") << "" << false << "" << "";
-    QTest::newRow("linux/spaces-and-unicode") << "/in/my report é.docx" << false
-                                              << "my report é.docx" << "/in/";
+    QTest::newRow("windows/file") << R"(C:\in\a.doc)" << true << "a.doc"
+                                  << R"(C:\in\)";
+    QTest::newRow("windows/no-separator") << "a.doc" << true << "a.doc"
+                                          << "";
+    QTest::newRow("windows/empty") << "" << true << ""
+                                   << "";
+    QTest::newRow("windows/trailing") << R"(C:\in\)" << true << ""
+                                      << R"(C:\in\)";
+    QTest::newRow("linux/file") << "/in/a.doc" << false << "a.doc"
+                                << "/in/";
+    QTest::newRow("linux/root-file") << "/a.doc" << false << "a.doc"
+                                     << "/";
+    QTest::newRow("linux/no-separator") << "a.doc" << false << "a.doc"
+                                        << "";
+    QTest::newRow("linux/empty") << "" << false << ""
+                                 << "";
+    QTest::newRow("linux/spaces-and-unicode")
+        << "/in/my report é.docx" << false << "my report é.docx"
+        << "/in/";
 }
 
 void PathsTest::fileNameAndFolder()
@@ -131,7 +140,8 @@ void PathsTest::desktopFolderEndsWithSeparator()
     // No desktop folder: the home folder stands in.
     QCOMPARE(Paths::GetDesktopFolder(), home.path() + QLatin1Char('/'));
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
-    QCOMPARE(Paths::GetDesktopFolder(), home.filePath(QStringLiteral("Desktop")) + QLatin1Char('/'));
+    QCOMPARE(Paths::GetDesktopFolder(),
+             home.filePath(QStringLiteral("Desktop")) + QLatin1Char('/'));
     QCOMPARE(Paths::GetSpecialFolderPath(5), QString());
 }
 

@@ -1,5 +1,5 @@
-#include "shell/applyskin.h"
 #include "shell/apperror.h"
+#include "shell/applyskin.h"
 #include "shell/apptitle.h"
 #include "shell/cursorfile.h"
 #include "shell/errortrap.h"
@@ -128,8 +128,8 @@ void StartupTest::firstStartRunsEveryStepInOrder()
     wireRecordingHooks(*m_startup);
     QVERIFY(m_startup->Form_Load());
 
-    QCOMPARE(m_calls,
-             QStringList({"samples", "options after caption Quillory Suite", "134", "136", "word"}));
+    QCOMPARE(m_calls, QStringList({"samples", "options after caption Quillory Suite", "134", "136",
+                                   "word"}));
     QVERIFY(m_dialogs->messages.isEmpty());
     QVERIFY(m_dialogs->openedUrls.isEmpty());
     QVERIFY(!m_form->isVisible()); // showing the window is not part of loading it
@@ -283,10 +283,9 @@ void StartupTest::noSkinFileKeepsWhite()
     QVERIFY(m_dialogs->messages.isEmpty());
     QVERIFY(!m_skin->isLoaded());
     QVERIFY(m_form->styleSheet().isEmpty());
-    for (QWidget* widget : {static_cast<QWidget*>(m_form.get()),
-                            static_cast<QWidget*>(m_form->Frame2),
-                            static_cast<QWidget*>(m_form->Option1),
-                            static_cast<QWidget*>(m_form->Label1)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_form.get()), static_cast<QWidget*>(m_form->Frame2),
+          static_cast<QWidget*>(m_form->Option1), static_cast<QWidget*>(m_form->Label1)}) {
         QCOMPARE(widget->palette().color(QPalette::Window), QColor(Qt::white));
     }
 }
@@ -348,7 +347,7 @@ void StartupTest::generatedPointerFiles()
     QCOMPARE(hand.pixmap().size(), QSize(32, 32));
     QCOMPARE(hand.hotSpot(), QPoint(5, 0));
     const QImage handImage = hand.pixmap().toImage();
-    QCOMPARE(qAlpha(handImage.pixel(31, 31)), 0);        // transparent around the hand
+    QCOMPARE(qAlpha(handImage.pixel(31, 31)), 0);               // transparent around the hand
     QCOMPARE(QColor(handImage.pixel(5, 0)), QColor(Qt::black)); // the finger tip's outline
 
     const QCursor drag = ReadCursorFile(buildDir + "/drag.ico");

@@ -21,14 +21,16 @@ private:
     QImage m_picture;
 };
 
-QImage samplePicture() {
+QImage samplePicture()
+{
     QImage image(7, 5, QImage::Format_RGB32);
     image.fill(QColor(10, 120, 200));
     image.setPixelColor(3, 2, QColor(250, 20, 30));
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
+QByteArray encoded(const QImage& image, const char* format)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -63,7 +65,8 @@ private Q_SLOTS:
     void rtfPlainText();
 };
 
-void ClipboardTest::keptAcrossARun_data() {
+void ClipboardTest::keptAcrossARun_data()
+{
     QTest::addColumn<ClipboardSetup>("setup");
     QTest::addColumn<int>("foundFormat");
     QTest::addColumn<QString>("textBack");  // null: no text expected back
@@ -129,7 +132,8 @@ void ClipboardTest::keptAcrossARun_data() {
         << ClipboardSetup([] { return nullptr; }) << 0 << QString() << 0;
 }
 
-void ClipboardTest::keptAcrossARun() {
+void ClipboardTest::keptAcrossARun()
+{
     QFETCH(ClipboardSetup, setup);
     QFETCH(int, foundFormat);
     QFETCH(QString, textBack);
@@ -164,7 +168,8 @@ void ClipboardTest::keptAcrossARun() {
     }
 }
 
-void ClipboardTest::saveEmptiesTheClipboard() {
+void ClipboardTest::saveEmptiesTheClipboard()
+{
     QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
     PlainPictureHolder holder;
     ClipboardKeeper keeper(holder, [](double) {});
@@ -179,7 +184,8 @@ void ClipboardTest::saveEmptiesTheClipboard() {
     QCOMPARE(keeper.GetClipboardFormat(), 0);
 }
 
-void ClipboardTest::restoreWaitsThenClears() {
+void ClipboardTest::restoreWaitsThenClears()
+{
     QList<double> pauses;
     PlainPictureHolder holder;
     ClipboardKeeper keeper(holder, [&](double seconds) {
@@ -194,13 +200,15 @@ void ClipboardTest::restoreWaitsThenClears() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
 }
 
-void ClipboardTest::retryStopsAtFirstSuccess() {
+void ClipboardTest::retryStopsAtFirstSuccess()
+{
     int attempts = 0;
     QVERIFY(ClipboardKeeper::Retry([&] { return ++attempts == 4; }));
     QCOMPARE(attempts, 4);
 }
 
-void ClipboardTest::retryGivesUpSilently() {
+void ClipboardTest::retryGivesUpSilently()
+{
     int attempts = 0;
     QVERIFY(!ClipboardKeeper::Retry([&] {
         ++attempts;
@@ -209,7 +217,8 @@ void ClipboardTest::retryGivesUpSilently() {
     QCOMPARE(attempts, 1000);
 }
 
-void ClipboardTest::pauseSeconds_data() {
+void ClipboardTest::pauseSeconds_data()
+{
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QList<double>>("clock"); // readings after the first one
     QTest::addColumn<int>("yields");
@@ -220,7 +229,8 @@ void ClipboardTest::pauseSeconds_data() {
     QTest::newRow("across-midnight") << 0.5 << QList<double>{86399.9, 0.05, 0.2, 0.35} << 3;
 }
 
-void ClipboardTest::pauseSeconds() {
+void ClipboardTest::pauseSeconds()
+{
     QFETCH(double, seconds);
     QFETCH(QList<double>, clock);
     QFETCH(int, yields);
@@ -244,7 +254,8 @@ void ClipboardTest::pauseSeconds() {
     QCOMPARE(read, clock.isEmpty() ? 0 : readings.size());
 }
 
-void ClipboardTest::rtfPlainText_data() {
+void ClipboardTest::rtfPlainText_data()
+{
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
 
@@ -263,7 +274,8 @@ void ClipboardTest::rtfPlainText_data() {
         << QByteArray(R"({\rtf1 x{\pict\pngblip 89504e47}y})") << QStringLiteral("xy");
 }
 
-void ClipboardTest::rtfPlainText() {
+void ClipboardTest::rtfPlainText()
+{
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
     QCOMPARE(ClipboardRtf::PlainText(rtf), text);

@@ -8,13 +8,15 @@
 #include <sys/stat.h>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& content) {
+void writeFile(const QString& path, const QByteArray& content)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -30,7 +32,8 @@ private Q_SLOTS:
     void deleteRemovesReadOnlyAndIgnoresMissing();
 };
 
-void FileOpsTest::reserveLeavesUserFilesAlone() {
+void FileOpsTest::reserveLeavesUserFilesAlone()
+{
     QTemporaryDir dir;
     writeFile(dir.filePath("tmpa.doc"), "user's own file");
     const QString first = FileOps::ReserveTemporaryFile(dir.path(), "tmp", "a.doc");
@@ -49,7 +52,8 @@ void FileOpsTest::reserveLeavesUserFilesAlone() {
     QVERIFY(FileOps::ReserveTemporaryFile(dir.filePath("missing"), "tmp", "a.doc").isEmpty());
 }
 
-void FileOpsTest::copyReplacesAndKeepsReadOnly() {
+void FileOpsTest::copyReplacesAndKeepsReadOnly()
+{
     QTemporaryDir dir;
     const QString source = dir.filePath("src #1 ä.doc");
     const QString target = dir.filePath("tmp1src.doc");
@@ -64,7 +68,8 @@ void FileOpsTest::copyReplacesAndKeepsReadOnly() {
     QCOMPARE(readFile(target), QByteArray("new content"));
 }
 
-void FileOpsTest::copyRefusesMissingFolderOrSource() {
+void FileOpsTest::copyRefusesMissingFolderOrSource()
+{
     QTemporaryDir dir;
     writeFile(dir.filePath("a.doc"), "x");
     QVERIFY(!FileOps::CopyFileChecked(dir.filePath("a.doc"), dir.filePath("nofolder/b.doc")));
@@ -74,7 +79,8 @@ void FileOpsTest::copyRefusesMissingFolderOrSource() {
     QVERIFY(!QFile::exists(dir.filePath("b.doc")));
 }
 
-void FileOpsTest::deleteRemovesReadOnlyAndIgnoresMissing() {
+void FileOpsTest::deleteRemovesReadOnlyAndIgnoresMissing()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("tmp1a.doc");
     writeFile(path, "x");

@@ -12,7 +12,8 @@ private Q_SLOTS:
     void pieceFileName();
 };
 
-void PiecePlanTest::plan_data() {
+void PiecePlanTest::plan_data()
+{
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("pageCount");
     QTest::addColumn<int>("pagesPerPiece");
@@ -34,7 +35,8 @@ void PiecePlanTest::plan_data() {
     QTest::newRow("negative pages per piece") << "a.doc" << 5 << -2 << QStringList{};
 }
 
-void PiecePlanTest::plan() {
+void PiecePlanTest::plan()
+{
     QFETCH(QString, source);
     QFETCH(int, pageCount);
     QFETCH(int, pagesPerPiece);
@@ -50,7 +52,8 @@ void PiecePlanTest::plan() {
     QCOMPARE(actual, expected);
 }
 
-void PiecePlanTest::pieceFileName_data() {
+void PiecePlanTest::pieceFileName_data()
+{
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
@@ -72,7 +75,8 @@ void PiecePlanTest::pieceFileName_data() {
         << "my #1 100% 'x'.docx" << 3 << 3 << 1 << 9 << "my #1 100% 'x' (Page 3).docx";
 }
 
-void PiecePlanTest::pieceFileName() {
+void PiecePlanTest::pieceFileName()
+{
     QFETCH(QString, source);
     QFETCH(int, first);
     QFETCH(int, last);

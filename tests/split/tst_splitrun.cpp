@@ -57,18 +57,21 @@ struct Fixture {
             return wordOpenStops;
         }};
 
-    Fixture() {
+    Fixture()
+    {
         form.Text1->setText(output.path() + QLatin1Char('/'));
         form.Text2->setText(QStringLiteral("5"));
     }
 
-    void addEntries(const QStringList& paths) {
+    void addEntries(const QStringList& paths)
+    {
         for (const QString& path : paths) {
             form.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
         }
     }
 
-    void record(const QString& source, int pages, SplitFeedback& feedback) {
+    void record(const QString& source, int pages, SplitFeedback& feedback)
+    {
         SplitCall call;
         call.source = source;
         call.pagesPerPiece = pages;
@@ -91,7 +94,8 @@ struct Fixture {
 
     void click() { QTest::mouseClick(form.PushButton7, Qt::LeftButton); }
 
-    QStringList messageTexts() const {
+    QStringList messageTexts() const
+    {
         QStringList texts;
         for (const auto& message : dialogs.messages) {
             texts << message.text;
@@ -100,11 +104,13 @@ struct Fixture {
     }
 };
 
-void putOnClipboard(const QString& text) {
+void putOnClipboard(const QString& text)
+{
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString clipboardText() {
+QString clipboardText()
+{
     return QGuiApplication::clipboard()->text();
 }
 } // namespace
@@ -126,7 +132,8 @@ private Q_SLOTS:
     void failingDocumentsAreReportedAndTheRunGoesOn();
 };
 
-void SplitRunTest::refusedBeforeAnythingIsTouched_data() {
+void SplitRunTest::refusedBeforeAnythingIsTouched_data()
+{
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<bool>("folderExists");
     QTest::addColumn<int>("splitOption");
@@ -151,7 +158,8 @@ void SplitRunTest::refusedBeforeAnythingIsTouched_data() {
     QTest::newRow("beyond-16-bit") << one << true << 4 << "40000" << badPages;
 }
 
-void SplitRunTest::refusedBeforeAnythingIsTouched() {
+void SplitRunTest::refusedBeforeAnythingIsTouched()
+{
     QFETCH(QStringList, entries);
     QFETCH(bool, folderExists);
     QFETCH(int, splitOption);
@@ -185,7 +193,8 @@ void SplitRunTest::refusedBeforeAnythingIsTouched() {
     QCOMPARE(f.dialogs.messages.size(), 2);
 }
 
-void SplitRunTest::pagesPerPieceFromTheOptions_data() {
+void SplitRunTest::pagesPerPieceFromTheOptions_data()
+{
     QTest::addColumn<int>("splitOption");
     QTest::addColumn<QString>("pagesText");
     QTest::addColumn<int>("pagesPerPiece");
@@ -199,7 +208,8 @@ void SplitRunTest::pagesPerPieceFromTheOptions_data() {
     QTest::newRow("typed-with-blanks") << 4 << " 12 " << 12;
 }
 
-void SplitRunTest::pagesPerPieceFromTheOptions() {
+void SplitRunTest::pagesPerPieceFromTheOptions()
+{
     QFETCH(int, splitOption);
     QFETCH(QString, pagesText);
     QFETCH(int, pagesPerPiece);
@@ -223,7 +233,8 @@ void SplitRunTest::pagesPerPieceFromTheOptions() {
     QCOMPARE(f.calls.at(1).pagesPerPiece, pagesPerPiece);
 }
 
-void SplitRunTest::progressOverThreeDocuments() {
+void SplitRunTest::progressOverThreeDocuments()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/a.doc"), QStringLiteral("/in/sub dir/b 100%.docx"),
                   QStringLiteral("c.odt")});
@@ -272,7 +283,8 @@ void SplitRunTest::progressOverThreeDocuments() {
     QCOMPARE(f.form.ListView1->topLevelItemCount(), 3); // the list is left as it was
 }
 
-void SplitRunTest::besideTheSourceIgnoresAMissingFolder() {
+void SplitRunTest::besideTheSourceIgnoresAMissingFolder()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/a.doc")});
     f.form.Text1->setText(QStringLiteral("/no/such/folder/"));
@@ -285,7 +297,8 @@ void SplitRunTest::besideTheSourceIgnoresAMissingFolder() {
     QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Done.")});
 }
 
-void SplitRunTest::feedbackFollowsTheWindow() {
+void SplitRunTest::feedbackFollowsTheWindow()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/a.doc")});
     QStringList seen;
@@ -310,7 +323,8 @@ void SplitRunTest::feedbackFollowsTheWindow() {
     QCOMPARE(f.dialogs.messages.at(0).title, AppTitle::application());
 }
 
-void SplitRunTest::secondClickDuringARunHasNoEffect() {
+void SplitRunTest::secondClickDuringARunHasNoEffect()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/a.doc"), QStringLiteral("/in/b.doc")});
     f.form.show();
@@ -338,7 +352,8 @@ void SplitRunTest::secondClickDuringARunHasNoEffect() {
     QVERIFY(!f.controller.run().SplitRunning());
 }
 
-void SplitRunTest::entriesAppendedDuringARunAreNotSplit() {
+void SplitRunTest::entriesAppendedDuringARunAreNotSplit()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/a.doc"), QStringLiteral("/in/b.doc")});
     f.duringSplit = [&](const QString& source, SplitFeedback&) {
@@ -355,7 +370,8 @@ void SplitRunTest::entriesAppendedDuringARunAreNotSplit() {
     QCOMPARE(f.form.ListView1->topLevelItemCount(), 3);
 }
 
-void SplitRunTest::declinedWordQuestionLeavesNoTrace() {
+void SplitRunTest::declinedWordQuestionLeavesNoTrace()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/a.doc")});
     putOnClipboard(QStringLiteral("mine"));
@@ -381,7 +397,8 @@ void SplitRunTest::declinedWordQuestionLeavesNoTrace() {
     QVERIFY(!f.controller.run().SplitRunning());
 }
 
-void SplitRunTest::failingDocumentsAreReportedAndTheRunGoesOn() {
+void SplitRunTest::failingDocumentsAreReportedAndTheRunGoesOn()
+{
     Fixture f;
     f.addEntries({QStringLiteral("/in/broken.doc"), QStringLiteral("/in/locked.doc"),
                   QStringLiteral("/in/good.doc")});

@@ -24,12 +24,14 @@
 namespace {
 const QString Soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
 
-QStringList listFolder(const QString& folder, const QString&) {
+QStringList listFolder(const QString& folder, const QString&)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 // The samples the build made, as "file name" -> page count, from the generator's own list.
-QMap<QString, int> sampleManifest() {
+QMap<QString, int> sampleManifest()
+{
     QProcess python;
     python.start(
         QStringLiteral("python3"),
@@ -52,7 +54,8 @@ QMap<QString, int> sampleManifest() {
 // Page counts of the documents of one folder, by one LibreOffice run that turns them all into PDF
 // (blank pages the layout inserts are kept, so that layout pages are counted) and pdfinfo.
 QMap<QString, int> pageCounts(const QStringList& documents, const QString& pdfFolder,
-                              const QString& profile) {
+                              const QString& profile)
+{
     QDir().mkpath(pdfFolder);
     QStringList arguments{
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
@@ -103,7 +106,8 @@ private Q_SLOTS:
     void samplesSplitEveryTwoPages();
 };
 
-void SplitRunEndToEndTest::samplesSplitEveryTwoPages() {
+void SplitRunEndToEndTest::samplesSplitEveryTwoPages()
+{
     IsolatedSettings settings;
     const QMap<QString, int> manifest = sampleManifest();
     QVERIFY2(manifest.size() >= 3, "the sample generator listed no samples");

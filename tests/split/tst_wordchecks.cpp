@@ -10,7 +10,8 @@
 
 namespace {
 // A fake process table entry of the current user.
-void addProcess(const QString& root, int pid, const QByteArray& comm, const QByteArray& cmdline) {
+void addProcess(const QString& root, int pid, const QByteArray& comm, const QByteArray& cmdline)
+{
     const QString folder = QDir(root).filePath(QString::number(pid));
     QDir().mkpath(folder);
     QFile commFile(folder + "/comm");
@@ -37,7 +38,8 @@ private Q_SLOTS:
     void missingOfficeEndsProgram();
 };
 
-void WordChecksTest::messagesAreExact() {
+void WordChecksTest::messagesAreExact()
+{
     QCOMPARE(WordNotInstalledMessage(),
              QString("Error 842001. A normal instance of Word could not be created.\r\n\r\n"
                      "1. Please make sure Word is installed on this computer.\r\n\r\n"
@@ -54,7 +56,8 @@ void WordChecksTest::messagesAreExact() {
                      "Would you like to proceed anyway?"));
 }
 
-void WordChecksTest::runningOffice_data() {
+void WordChecksTest::runningOffice_data()
+{
     QTest::addColumn<QByteArray>("comm");
     QTest::addColumn<QByteArray>("cmdline");
     QTest::addColumn<bool>("running");
@@ -72,7 +75,8 @@ void WordChecksTest::runningOffice_data() {
         << QByteArray("soffice") << QByteArray("sh soffice") << false;
 }
 
-void WordChecksTest::runningOffice() {
+void WordChecksTest::runningOffice()
+{
     QFETCH(QByteArray, comm);
     QFETCH(QByteArray, cmdline);
     QFETCH(bool, running);
@@ -82,14 +86,16 @@ void WordChecksTest::runningOffice() {
     QCOMPARE(IsWordRunning(proc.path()), running);
 }
 
-void WordChecksTest::questionAnswers_data() {
+void WordChecksTest::questionAnswers_data()
+{
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("stop");
     QTest::newRow("yes goes on") << MessageAnswer::Yes << false;
     QTest::newRow("no stops") << MessageAnswer::No << true;
 }
 
-void WordChecksTest::questionAnswers() {
+void WordChecksTest::questionAnswers()
+{
     QFETCH(int, answer);
     QFETCH(bool, stop);
     QTemporaryDir proc;
@@ -103,7 +109,8 @@ void WordChecksTest::questionAnswers() {
     QCOMPARE(dialogs.messages[0].title, AppTitle::application());
 }
 
-void WordChecksTest::noQuestionWhenNoneRuns() {
+void WordChecksTest::noQuestionWhenNoneRuns()
+{
     QTemporaryDir proc;
     ScriptedDialogs dialogs;
     QCOMPARE(CheckWordOpen(dialogs, proc.path()), false);
@@ -111,7 +118,8 @@ void WordChecksTest::noQuestionWhenNoneRuns() {
     QCOMPARE(IsWordRunning(proc.filePath("no such folder")), false);
 }
 
-void WordChecksTest::missingOfficeEndsProgram() {
+void WordChecksTest::missingOfficeEndsProgram()
+{
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     qputenv("QUILLORY_SOFFICE", cache.filePath("no-soffice-here").toUtf8());

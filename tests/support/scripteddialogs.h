@@ -27,10 +27,10 @@ public:
     QList<QString> pickerInitialFolders;
     QList<QUrl> openedUrls;
 
-    QQueue<int> messageAnswers;        // answers for Yes/No questions (default No)
-    QQueue<QString> inputAnswers;      // answers for input boxes (default "")
-    QQueue<QStringList> fileAnswers;   // answers for the file-open dialog (default: cancel)
-    QQueue<QString> folderAnswers;     // answers for the folder picker (default: cancel)
+    QQueue<int> messageAnswers;      // answers for Yes/No questions (default No)
+    QQueue<QString> inputAnswers;    // answers for input boxes (default "")
+    QQueue<QStringList> fileAnswers; // answers for the file-open dialog (default: cancel)
+    QQueue<QString> folderAnswers;   // answers for the folder picker (default: cancel)
 
     // Called while a message box is "open", for tests that look at the window at that moment.
     std::function<void(const Message&)> onMessage;

@@ -24,11 +24,11 @@ inline QString convert(const QString& source, const QString& format, const QStri
                        const QString& profileDir)
 {
     QProcess soffice;
-    soffice.start(QStringLiteral("soffice"),
-                  {QStringLiteral("-env:UserInstallation=") +
-                       QUrl::fromLocalFile(profileDir).toString(),
-                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                   QStringLiteral("--outdir"), folder, source});
+    soffice.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+         QStringLiteral("--outdir"), folder, source});
     if (!soffice.waitForFinished(180000)) {
         soffice.kill();
         return {};

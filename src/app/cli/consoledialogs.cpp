@@ -11,10 +11,22 @@ int ConsoleDialogs::messageBox(const QString& text, int flags, const QString& /*
     return (flags & 0x7) == MessageFlags::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
-QString ConsoleDialogs::inputBox(const QString&, const QString&, const QString&) { return {}; }
+QString ConsoleDialogs::inputBox(const QString&, const QString&, const QString&)
+{
+    return {};
+}
 
-QStringList ConsoleDialogs::openFileNames(const QString&, const QString&) { return {}; }
+QStringList ConsoleDialogs::openFileNames(const QString&, const QString&)
+{
+    return {};
+}
 
-QString ConsoleDialogs::browseForFolder(const QString&, const QString&) { return {}; }
+QString ConsoleDialogs::browseForFolder(const QString&, const QString&)
+{
+    return {};
+}
 
-bool ConsoleDialogs::openUrl(const QUrl&) { return false; }
+bool ConsoleDialogs::openUrl(const QUrl&)
+{
+    return false;
+}
