@@ -114,7 +114,8 @@ private:
     void hideParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void setFirstPage(const PageStart& start);
-    bool keepsSpaceAtTop(const PageStart& start); // see setFirstPage()
+    // Whether the source kept the space above the paragraph at the top of that page.
+    bool keepsSpaceAtTop(const PageStart& start);
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
