@@ -479,6 +479,10 @@ void PageCutter::map() {
             const Reference<beans::XPropertySet> element = props(contents[start.element]);
             rtl::OUString styleBreak;
             element->getPropertyValue(rtl::OUString("PageDescName")) >>= styleBreak;
+            style::BreakType breakType = style::BreakType_NONE;
+            element->getPropertyValue(rtl::OUString("BreakType")) >>= breakType;
+            start.breaksBefore = !styleBreak.isEmpty() || breakType == style::BreakType_PAGE_BEFORE ||
+                                 breakType == style::BreakType_PAGE_BOTH;
             if (!styleBreak.isEmpty()) {
                 start.opensPageStyle = true;
                 sal_Int16 offset = 0;
@@ -817,6 +821,42 @@ void PageCutter::setFirstPage(const PageStart& start) {
     }
     first->setPropertyValue(rtl::OUString("PageNumberOffset"),
                             uno::Any(static_cast<sal_Int16>(start.pageNumber)));
+    if (!keepsSpaceAtTop(start) && Reference<lang::XServiceInfo>(first, UNO_QUERY_THROW)
+                                       ->supportsService(rtl::OUString("com.sun.star.text.Paragraph"))) {
+        first->setPropertyValue(rtl::OUString("ParaTopMargin"), uno::Any(sal_Int32(0)));
+    }
+}
+
+bool PageCutter::keepsSpaceAtTop(const PageStart& start) {
+    // Laid out as Word does, a document keeps the space above the first paragraph of its first
+    // page; on a later page only above a paragraph that asked for the page, and from Word 2013
+    // on not even there unless it opens a new page style. The piece's first page keeps what
+    // that page kept in the source. (Writer's own documents drop it on every page alike.)
+    if (!m_wordSpacing.has_value()) {
+        bool atStart = false;
+        bool tabOverSpacing = false;
+        bool tabOverMargin = false;
+        try {
+            const Reference<beans::XPropertySet> settings =
+                props(Reference<lang::XMultiServiceFactory>(m_model, UNO_QUERY_THROW)
+                          ->createInstance(rtl::OUString("com.sun.star.text.DocumentSettings")));
+            settings->getPropertyValue(rtl::OUString("AddParaTableSpacingAtStart")) >>= atStart;
+            settings->getPropertyValue(rtl::OUString("TabOverSpacing")) >>= tabOverSpacing;
+            settings->getPropertyValue(rtl::OUString("TabOverMargin")) >>= tabOverMargin;
+        } catch (const uno::Exception&) {
+        }
+        m_wordSpacing = atStart;
+        m_collapseAtTops = tabOverSpacing && !tabOverMargin;
+    }
+    if (!*m_wordSpacing) {
+        return true;
+    }
+    if (start.kind != PageStart::Kind::Element || !start.breaksBefore) {
+        return false;
+    }
+    const int page = static_cast<int>(&start - m_pageStarts.data()) + 1;
+    const bool newStyle = page > 1 && start.pageStyle != m_pageStarts[page - 2].pageStyle;
+    return !*m_collapseAtTops || newStyle;
 }
 
 void PageCutter::prepare(int first) {

@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
+#include <optional>
 #include <vector>
 
 // Where a layout page begins in the document's main text, in terms that survive an undo: the
@@ -32,6 +33,7 @@ struct PageStart {
     QString pageStyle;          // the page style in force at the top of the page
     int pageNumber = 1;         // the number the page shows
     bool opensPageStyle = true; // the page is the first of a run of its page style
+    bool breaksBefore = false;  // its first paragraph asks for a new page (a break or a page style)
 };
 
 // Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
@@ -112,6 +114,8 @@ private:
     void hideParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void setFirstPage(const PageStart& start);
+    // Whether the source kept the space above the paragraph at the top of that page.
+    bool keepsSpaceAtTop(const PageStart& start);
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
@@ -126,4 +130,6 @@ private:
     QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
     QHash<QString, bool> m_firstShared;   // page style: first page shares the header
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
+    std::optional<bool> m_wordSpacing;    // the layout follows Word at the top of pages
+    std::optional<bool> m_collapseAtTops; // ... and in Word 2013's way
 };

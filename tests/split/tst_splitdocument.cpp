@@ -92,6 +92,7 @@ private Q_SLOTS:
     void landscapeHeadersAndTables();
     void pageEndingWithTable();
     void tableFillingItsPage();
+    void firstLineStaysInPlace();
     void awkwardNames();
     void readOnlySourceInOtherFolder();
     void userFilesWithTemporaryNamesSurvive();
@@ -107,6 +108,7 @@ private:
     QString convert(const QString& fodt, const QString& name, const QString& filter);
     int pageCountOf(const QString& path);
     QString pdfTextOf(const QString& path, int* pages = nullptr);
+    double firstWordTop(const QString& path, int page);
     void expectCleanFolder(const QString& folder, const QStringList& expected);
     void splitAndCheck(const QString& source, int pagesPerPiece, const QStringList& pieces);
 
@@ -178,6 +180,23 @@ QString SplitDocumentTest::pdfTextOf(const QString& path, int* pages) {
     process.waitForFinished(60000);
     QFile::remove(pdf);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// How far below the top of the page the first word of a page is printed, in points.
+double SplitDocumentTest::firstWordTop(const QString& path, int page) {
+    const QString pdf = m_work->filePath("top.pdf");
+    auto document = m_office->open(path);
+    document->saveAs(pdf, "writer_pdf_Export");
+    document->close();
+    QProcess process;
+    process.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l",
+                                QString::number(page), pdf, "-"});
+    process.waitForFinished(60000);
+    QFile::remove(pdf);
+    const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch word =
+        QRegularExpression("<word [^>]*yMin=\"([0-9.]+)\"").match(boxes);
+    return word.hasMatch() ? word.captured(1).toDouble() : -1;
 }
 
 void SplitDocumentTest::expectCleanFolder(const QString& folder, const QStringList& expected) {
@@ -442,6 +461,47 @@ void SplitDocumentTest::tableFillingItsPage() {
         QVERIFY2(count == 1,
                  qPrintable(QString("%1 has %2 pages").arg(feedback.saved[0]).arg(count)));
         QVERIFY(text.contains("Row 10") && !text.contains("Row 11"));
+    }
+}
+
+void SplitDocumentTest::firstLineStaysInPlace() {
+    // Laid out as Word does, the space above a paragraph counts at the top of the document's
+    // first page but not at the top of a page the text ran onto; a piece must not push the first
+    // line of such a page down (on a full page that costs a page).
+    QString body;
+    for (int line = 1; line <= 30; ++line) {
+        body += QString("<text:p text:style-name=\"Spaced\">Line %1</text:p>").arg(line);
+    }
+    const QString fodt = m_work->filePath("spaced.fodt");
+    QFile file(fodt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                "office:version=\"1.2\" "
+                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                "<office:automatic-styles>"
+                "<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
+                "<style:paragraph-properties fo:margin-top=\"1.5cm\"/></style:style>"
+                "</office:automatic-styles><office:body><office:text>%1</office:text>"
+                "</office:body></office:document>\n")
+            .arg(body)
+            .toUtf8());
+    file.close();
+    const QString source = convert(fodt, "spaced.docx", "MS Word 2007 XML");
+    QCOMPARE(pageCountOf(source), 3);
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        const double wanted = firstWordTop(source, page);
+        QVERIFY(wanted > 0);
+        QVERIFY2(qAbs(firstWordTop(feedback.saved[page - 1], 1) - wanted) < 1,
+                 qPrintable(QString("page %1").arg(page)));
     }
 }
 
