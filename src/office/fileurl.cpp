@@ -8,18 +8,21 @@
 #include <rtl/ustring.hxx>
 
 namespace {
-rtl::OUString toOUString(const QString& text) {
+rtl::OUString toOUString(const QString& text)
+{
     return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
                          static_cast<sal_Int32>(text.size()));
 }
 
-QString toQString(const rtl::OUString& text) {
+QString toQString(const rtl::OUString& text)
+{
     return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
 }
 } // namespace
 
 namespace FileUrl {
-QString fromPath(const QString& path) {
+QString fromPath(const QString& path)
+{
     const QString absolute =
         QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
     rtl::OUString url;
@@ -31,7 +34,8 @@ QString fromPath(const QString& path) {
     return toQString(url);
 }
 
-QString toPath(const QString& url) {
+QString toPath(const QString& url)
+{
     rtl::OUString path;
     const auto rc = osl::FileBase::getSystemPathFromFileURL(toOUString(url), path);
     if (rc != osl::FileBase::E_None) {

@@ -29,18 +29,21 @@ using com::sun::star::uno::Reference;
 using com::sun::star::uno::UNO_QUERY_THROW;
 
 namespace Uno {
-rtl::OUString str(const QString& text) {
+rtl::OUString str(const QString& text)
+{
     return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
                          static_cast<sal_Int32>(text.size()));
 }
 
-QString str(const rtl::OUString& text) {
+QString str(const rtl::OUString& text)
+{
     return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
 }
 } // namespace Uno
 
 namespace {
-Reference<uno::XComponentContext> localContext() {
+Reference<uno::XComponentContext> localContext()
+{
     static std::once_flag once;
     static Reference<uno::XComponentContext> context;
     static QString failure;
@@ -61,7 +64,8 @@ Reference<uno::XComponentContext> localContext() {
     return context;
 }
 
-beans::PropertyValue property(const char* name, const uno::Any& value) {
+beans::PropertyValue property(const char* name, const uno::Any& value)
+{
     beans::PropertyValue result;
     result.Name = rtl::OUString::createFromAscii(name);
     result.Value = value;
@@ -70,7 +74,8 @@ beans::PropertyValue property(const char* name, const uno::Any& value) {
 } // namespace
 
 void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
-                        const std::function<void()>& work) {
+                        const std::function<void()>& work)
+{
     if (!process.isRunning()) {
         throw AppError(QStringLiteral("%1 failed: LibreOffice is not running.").arg(step));
     }
@@ -113,17 +118,22 @@ void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
 }
 
 Office::Office()
-    : m_impl(std::make_unique<Impl>()) {}
+    : m_impl(std::make_unique<Impl>())
+{
+}
 
-Office::~Office() {
+Office::~Office()
+{
     quit();
 }
 
-bool Office::isRunning() const {
+bool Office::isRunning() const
+{
     return m_impl->process.isRunning();
 }
 
-void Office::start() {
+void Office::start()
+{
     if (m_impl->desktop.is() && m_impl->process.isRunning()) {
         return;
     }
@@ -188,7 +198,8 @@ void Office::start() {
     });
 }
 
-void Office::quit() {
+void Office::quit()
+{
     Impl& impl = *m_impl;
     if (impl.desktop.is() && impl.process.isRunning()) {
         impl.process.arm(std::chrono::seconds(10));
@@ -206,7 +217,8 @@ void Office::quit() {
     }
 }
 
-std::unique_ptr<OfficeDocument> Office::open(const QString& path) {
+std::unique_ptr<OfficeDocument> Office::open(const QString& path)
+{
     auto document = std::make_unique<OfficeDocument::Impl>();
     document->path = path;
     const rtl::OUString url = Uno::str(FileUrl::fromPath(path));

@@ -31,7 +31,8 @@ OfficeDocument::Impl::Impl() = default;
 OfficeDocument::Impl::~Impl() = default;
 
 namespace {
-Reference<frame::XModel> modelOf(const OfficeDocument::Impl& impl) {
+Reference<frame::XModel> modelOf(const OfficeDocument::Impl& impl)
+{
     Reference<frame::XModel> model(impl.component, UNO_QUERY);
     if (!model.is() || !Reference<text::XTextDocument>(impl.component, UNO_QUERY).is()) {
         throw AppError(QStringLiteral("The file is not a text document"));
@@ -39,14 +40,16 @@ Reference<frame::XModel> modelOf(const OfficeDocument::Impl& impl) {
     return model;
 }
 
-Reference<text::XPageCursor> pageCursorOf(const Reference<frame::XModel>& model) {
+Reference<text::XPageCursor> pageCursorOf(const Reference<frame::XModel>& model)
+{
     return Reference<text::XPageCursor>(
         Reference<text::XTextViewCursorSupplier>(model->getCurrentController(), UNO_QUERY_THROW)
             ->getViewCursor(),
         UNO_QUERY_THROW);
 }
 
-Reference<beans::XPropertySet> pageStyleOfPage(const Reference<frame::XModel>& model, int page) {
+Reference<beans::XPropertySet> pageStyleOfPage(const Reference<frame::XModel>& model, int page)
+{
     const Reference<text::XPageCursor> cursor = pageCursorOf(model);
     cursor->jumpToPage(static_cast<sal_Int16>(page));
     rtl::OUString name;
@@ -59,20 +62,23 @@ Reference<beans::XPropertySet> pageStyleOfPage(const Reference<frame::XModel>& m
     return Reference<beans::XPropertySet>(pageStyles->getByName(name), UNO_QUERY_THROW);
 }
 
-int readInt(const Reference<beans::XPropertySet>& set, const char* name) {
+int readInt(const Reference<beans::XPropertySet>& set, const char* name)
+{
     sal_Int32 value = 0;
     set->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
     return value;
 }
 
-beans::PropertyValue property(const char* name, const uno::Any& value) {
+beans::PropertyValue property(const char* name, const uno::Any& value)
+{
     beans::PropertyValue result;
     result.Name = rtl::OUString::createFromAscii(name);
     result.Value = value;
     return result;
 }
 
-void storeWith(const Reference<frame::XModel>& model, const QString& path, const QString& filter) {
+void storeWith(const Reference<frame::XModel>& model, const QString& path, const QString& filter)
+{
     const beans::PropertyValue values[] = {
         property("FilterName", uno::Any(Uno::str(filter))),
         property("Overwrite", uno::Any(true)),
@@ -84,7 +90,8 @@ void storeWith(const Reference<frame::XModel>& model, const QString& path, const
 
 // The filter that writes files of this name's kind, for documents whose own import filter has
 // no export side (Word 6/95 files, say).
-QString exportFilterFor(const QString& path) {
+QString exportFilterFor(const QString& path)
+{
     const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
     static const QHash<QString, QString> filters = {
         {QStringLiteral("doc"), QStringLiteral("MS Word 97")},
@@ -102,7 +109,8 @@ QString exportFilterFor(const QString& path) {
     return filters.value(suffix);
 }
 
-void store(const Reference<frame::XModel>& model, const QString& path, const QString& filter) {
+void store(const Reference<frame::XModel>& model, const QString& path, const QString& filter)
+{
     QString filterName = filter;
     if (filterName.isEmpty()) {
         for (const beans::PropertyValue& argument : model->getArgs()) {
@@ -128,9 +136,12 @@ void store(const Reference<frame::XModel>& model, const QString& path, const QSt
 
 OfficeDocument::OfficeDocument(Office& office, std::unique_ptr<Impl> impl)
     : m_office(office)
-    , m_impl(std::move(impl)) {}
+    , m_impl(std::move(impl))
+{
+}
 
-OfficeDocument::~OfficeDocument() {
+OfficeDocument::~OfficeDocument()
+{
     try {
         close();
     } catch (...) {
@@ -138,7 +149,8 @@ OfficeDocument::~OfficeDocument() {
     }
 }
 
-int OfficeDocument::pageCount() {
+int OfficeDocument::pageCount()
+{
     int count = 0;
     m_office.impl().call(QStringLiteral("Counting the pages"), Uno::LayoutLimit, [&] {
         const Reference<frame::XModel> model = modelOf(*m_impl);
@@ -153,7 +165,8 @@ int OfficeDocument::pageCount() {
     return count;
 }
 
-PageSetup OfficeDocument::pageSetup(int page) {
+PageSetup OfficeDocument::pageSetup(int page)
+{
     PageSetup setup;
     m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::ShortLimit, [&] {
         const Reference<beans::XPropertySet> style = pageStyleOfPage(modelOf(*m_impl), page);
@@ -175,7 +188,8 @@ PageSetup OfficeDocument::pageSetup(int page) {
     return setup;
 }
 
-void OfficeDocument::setPageSetup(const PageSetup& setup) {
+void OfficeDocument::setPageSetup(const PageSetup& setup)
+{
     m_office.impl().call(QStringLiteral("Writing the page layout"), Uno::ShortLimit, [&] {
         const Reference<beans::XPropertySet> style = pageStyleOfPage(modelOf(*m_impl), 1);
         auto length = [&](const char* name, double points) {
@@ -197,7 +211,8 @@ void OfficeDocument::setPageSetup(const PageSetup& setup) {
     });
 }
 
-bool OfficeDocument::isReadOnlyProtected() {
+bool OfficeDocument::isReadOnlyProtected()
+{
     bool readOnly = false;
     m_office.impl().call(QStringLiteral("Reading the document protection"), Uno::ShortLimit, [&] {
         readOnly = Reference<frame::XStorable>(modelOf(*m_impl), UNO_QUERY_THROW)->isReadonly();
@@ -205,7 +220,8 @@ bool OfficeDocument::isReadOnlyProtected() {
     return readOnly;
 }
 
-QString OfficeDocument::filterName() {
+QString OfficeDocument::filterName()
+{
     QString filter;
     m_office.impl().call(QStringLiteral("Reading the document format"), Uno::ShortLimit, [&] {
         for (const beans::PropertyValue& argument : modelOf(*m_impl)->getArgs()) {
@@ -219,12 +235,14 @@ QString OfficeDocument::filterName() {
     return filter;
 }
 
-void OfficeDocument::saveAs(const QString& path, const QString& filter) {
+void OfficeDocument::saveAs(const QString& path, const QString& filter)
+{
     m_office.impl().call(QStringLiteral("Saving the document"), Uno::StoreLimit,
                          [&] { store(modelOf(*m_impl), path, filter); });
 }
 
-void OfficeDocument::savePages(int first, int last, const QString& path) {
+void OfficeDocument::savePages(int first, int last, const QString& path)
+{
     Impl& state = *m_impl;
     if (state.needsReload) {
         // The last undo did not give the document back whole: start again from the file.
@@ -286,7 +304,8 @@ void OfficeDocument::savePages(int first, int last, const QString& path) {
 namespace {
 // One step of the halving, under the undo manager: changes made by work() form one undo
 // context; the result says whether it holds anything to undo.
-bool cutStep(const Reference<document::XUndoManager>& undo, const std::function<void()>& work) {
+bool cutStep(const Reference<document::XUndoManager>& undo, const std::function<void()>& work)
+{
     const sal_Int32 before = undo->getAllUndoActionTitles().getLength();
     undo->enterUndoContext(rtl::OUString("Quillory piece"));
     try {
@@ -299,7 +318,8 @@ bool cutStep(const Reference<document::XUndoManager>& undo, const std::function<
     return undo->getAllUndoActionTitles().getLength() > before;
 }
 
-void undoStep(const Reference<document::XUndoManager>& undo, bool changed) {
+void undoStep(const Reference<document::XUndoManager>& undo, bool changed)
+{
     if (changed) {
         undo->undo();
         undo->clearRedo();
@@ -309,7 +329,8 @@ void undoStep(const Reference<document::XUndoManager>& undo, bool changed) {
 
 void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
                                 const std::function<QString(int)>& pathFor,
-                                const std::function<void(int)>& saved) {
+                                const std::function<void(int)>& saved)
+{
     Impl& state = *m_impl;
     const Reference<frame::XModel> model = modelOf(*m_impl);
     bool halving = ranges.size() > 2 && !state.needsReload &&
@@ -395,7 +416,8 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
                          [&] { state.needsReload = !state.cutter->intact(); });
 }
 
-void OfficeDocument::close() {
+void OfficeDocument::close()
+{
     m_impl->cutter.reset();
     m_impl->needsReload = false;
     if (!m_impl->component.is()) {

@@ -22,7 +22,8 @@
 namespace {
 std::atomic<int> g_startCount{0};
 
-QString cacheFolder() {
+QString cacheFolder()
+{
     QString base = qEnvironmentVariable("XDG_CACHE_HOME");
     if (base.isEmpty()) {
         base = QDir::homePath() + QStringLiteral("/.cache");
@@ -31,19 +32,24 @@ QString cacheFolder() {
 }
 } // namespace
 
-QString OfficeProcess::launcherPath() {
+QString OfficeProcess::launcherPath()
+{
     const QString custom = qEnvironmentVariable("QUILLORY_SOFFICE");
     return custom.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : custom;
 }
 
-QString OfficeProcess::commandLineMarker() {
+QString OfficeProcess::commandLineMarker()
+{
     return QStringLiteral("pipe,name=quillory-lo-");
 }
 
 OfficeProcess::OfficeProcess()
-    : m_watchdog([this] { watch(); }) {}
+    : m_watchdog([this] { watch(); })
+{
+}
 
-OfficeProcess::~OfficeProcess() {
+OfficeProcess::~OfficeProcess()
+{
     kill();
     {
         std::lock_guard lock(m_mutex);
@@ -56,7 +62,8 @@ OfficeProcess::~OfficeProcess() {
     }
 }
 
-void OfficeProcess::lockProfile() {
+void OfficeProcess::lockProfile()
+{
     // Two offices on one profile would find each other: the second hands its arguments to the
     // first and ends. Each office of this user therefore holds a lock on the profile it uses.
     const QString folder = cacheFolder();
@@ -80,7 +87,8 @@ void OfficeProcess::lockProfile() {
         QStringLiteral("No private LibreOffice profile could be set up under %1.").arg(folder));
 }
 
-void OfficeProcess::start() {
+void OfficeProcess::start()
+{
     if (m_pid > 0) {
         return;
     }
@@ -134,7 +142,8 @@ void OfficeProcess::start() {
     startGuardian(pid);
 }
 
-void OfficeProcess::startGuardian(pid_t group) {
+void OfficeProcess::startGuardian(pid_t group)
+{
     // The office runs in a group of its own, so it would outlive this program if the program
     // were killed. A small guardian process waits on a pipe that only this process holds open;
     // when the pipe closes (this process ended, however), it kills the office's group.
@@ -163,7 +172,8 @@ void OfficeProcess::startGuardian(pid_t group) {
     m_guardianPid = guardian;
 }
 
-void OfficeProcess::stopGuardian() {
+void OfficeProcess::stopGuardian()
+{
     if (m_guardianPipe >= 0) {
         ::close(m_guardianPipe);
         m_guardianPipe = -1;
@@ -176,7 +186,8 @@ void OfficeProcess::stopGuardian() {
     }
 }
 
-bool OfficeProcess::isRunning() {
+bool OfficeProcess::isRunning()
+{
     if (m_pid <= 0) {
         return false;
     }
@@ -192,7 +203,8 @@ bool OfficeProcess::isRunning() {
     return true;
 }
 
-bool OfficeProcess::waitForExit(std::chrono::milliseconds timeout) {
+bool OfficeProcess::waitForExit(std::chrono::milliseconds timeout)
+{
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (isRunning()) {
         if (std::chrono::steady_clock::now() >= end) {
@@ -203,7 +215,8 @@ bool OfficeProcess::waitForExit(std::chrono::milliseconds timeout) {
     return true;
 }
 
-void OfficeProcess::kill() {
+void OfficeProcess::kill()
+{
     if (m_pid <= 0) {
         return;
     }
@@ -215,7 +228,8 @@ void OfficeProcess::kill() {
     stopGuardian();
 }
 
-void OfficeProcess::arm(std::chrono::milliseconds limit) {
+void OfficeProcess::arm(std::chrono::milliseconds limit)
+{
     {
         std::lock_guard lock(m_mutex);
         m_deadline = std::chrono::steady_clock::now() + limit;
@@ -225,17 +239,20 @@ void OfficeProcess::arm(std::chrono::milliseconds limit) {
     m_wake.notify_all();
 }
 
-void OfficeProcess::disarm() {
+void OfficeProcess::disarm()
+{
     std::lock_guard lock(m_mutex);
     m_armed = false;
 }
 
-bool OfficeProcess::expired() const {
+bool OfficeProcess::expired() const
+{
     std::lock_guard lock(const_cast<std::mutex&>(m_mutex));
     return m_expired;
 }
 
-void OfficeProcess::watch() {
+void OfficeProcess::watch()
+{
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         if (!m_armed) {

@@ -44,18 +44,21 @@ const QString PageMark = QStringLiteral("QuilloryCutPage");
 const QString TableMark = QStringLiteral("QuilloryCutTable");
 const QString SplitMark = QStringLiteral("QuilloryCutSplit");
 
-Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object) {
+Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object)
+{
     return Reference<beans::XPropertySet>(object, UNO_QUERY_THROW);
 }
 
-Reference<text::XTextTable> tableAt(const Reference<text::XTextViewCursor>& cursor) {
+Reference<text::XTextTable> tableAt(const Reference<text::XTextViewCursor>& cursor)
+{
     Reference<text::XTextTable> result;
     props(cursor)->getPropertyValue(rtl::OUString("TextTable")) >>= result;
     return result;
 }
 
 // The top-level row of a cell name: "B3" and "B3.1.2" lie in row 3 (index 2).
-int rowOfCellName(const QString& name) {
+int rowOfCellName(const QString& name)
+{
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]+([0-9]+)"));
     const auto match = pattern.match(name);
     return match.hasMatch() ? match.captured(1).toInt() - 1 : 0;
@@ -63,11 +66,13 @@ int rowOfCellName(const QString& name) {
 } // namespace
 
 PageCutter::PageCutter(const Reference<frame::XModel>& model)
-    : m_model(model) {
+    : m_model(model)
+{
     m_body = Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
 }
 
-void PageCutter::map() {
+void PageCutter::map()
+{
     const Reference<text::XTextViewCursor> viewCursor =
         Reference<text::XTextViewCursorSupplier>(m_model->getCurrentController(), UNO_QUERY_THROW)
             ->getViewCursor();
@@ -481,7 +486,8 @@ void PageCutter::map() {
             element->getPropertyValue(rtl::OUString("PageDescName")) >>= styleBreak;
             style::BreakType breakType = style::BreakType_NONE;
             element->getPropertyValue(rtl::OUString("BreakType")) >>= breakType;
-            start.breaksBefore = !styleBreak.isEmpty() || breakType == style::BreakType_PAGE_BEFORE ||
+            start.breaksBefore = !styleBreak.isEmpty() ||
+                                 breakType == style::BreakType_PAGE_BEFORE ||
                                  breakType == style::BreakType_PAGE_BOTH;
             if (!styleBreak.isEmpty()) {
                 start.opensPageStyle = true;
@@ -523,7 +529,8 @@ void PageCutter::map() {
     }
 }
 
-Reference<text::XTextContent> PageCutter::table(int element) const {
+Reference<text::XTextContent> PageCutter::table(int element) const
+{
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     for (const QString& name : m_tableMarks.value(element)) {
@@ -554,7 +561,8 @@ Reference<text::XTextContent> PageCutter::table(int element) const {
     return {};
 }
 
-Reference<text::XTextRange> PageCutter::mark(const QString& name) const {
+Reference<text::XTextRange> PageCutter::mark(const QString& name) const
+{
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     if (!marks->hasByName(Uno::str(name))) {
@@ -565,7 +573,8 @@ Reference<text::XTextRange> PageCutter::mark(const QString& name) const {
         ->getStart();
 }
 
-Reference<text::XTextRange> PageCutter::pageMark(const PageStart& start) const {
+Reference<text::XTextRange> PageCutter::pageMark(const PageStart& start) const
+{
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     const rtl::OUString name =
@@ -578,7 +587,8 @@ Reference<text::XTextRange> PageCutter::pageMark(const PageStart& start) const {
         ->getStart();
 }
 
-Reference<text::XTextRange> PageCutter::elementStart(int element) const {
+Reference<text::XTextRange> PageCutter::elementStart(int element) const
+{
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     const rtl::OUString name = Uno::str(ElementMark + QString::number(element));
@@ -590,7 +600,8 @@ Reference<text::XTextRange> PageCutter::elementStart(int element) const {
         ->getStart();
 }
 
-void PageCutter::disposeTables(int from, int to) {
+void PageCutter::disposeTables(int from, int to)
+{
     for (int i = std::max(from, 0); i < std::min(to, static_cast<int>(m_elements.size())); ++i) {
         if (m_elements[i].isTable) {
             // A table an earlier cut has taken out already is not there any more.
@@ -602,7 +613,8 @@ void PageCutter::disposeTables(int from, int to) {
     }
 }
 
-void PageCutter::removeAfter(const PageStart& start) {
+void PageCutter::removeAfter(const PageStart& start)
+{
     const int k = start.element;
     const int count = static_cast<int>(m_elements.size());
     const int back = m_cut.back;
@@ -688,7 +700,8 @@ void PageCutter::removeAfter(const PageStart& start) {
     }
 }
 
-void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
+void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor)
+{
     // After a table the text must go on with one paragraph: the one that followed the table is
     // kept with its own attributes (its section end, its page style), emptied, and everything
     // after it goes. Deleting from its start to the end would leave the attributes of the last
@@ -701,7 +714,8 @@ void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor) {
     hideParagraph(cursor);
 }
 
-void PageCutter::removeBefore(const PageStart& start) {
+void PageCutter::removeBefore(const PageStart& start)
+{
     const int k = start.element;
     const int front = m_cut.front;
     m_cut.front = k;
@@ -778,7 +792,8 @@ void PageCutter::removeBefore(const PageStart& start) {
     cursor->setString(rtl::OUString());
 }
 
-void PageCutter::shrinkLastParagraph() {
+void PageCutter::shrinkLastParagraph()
+{
     // The main text always ends with a paragraph; after a table that closed its page it is kept
     // as small as it can be, so that it does not open a page of its own.
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
@@ -787,13 +802,15 @@ void PageCutter::shrinkLastParagraph() {
     hideParagraph(cursor);
 }
 
-void PageCutter::hideParagraph(const Reference<text::XTextCursor>& cursor) {
+void PageCutter::hideParagraph(const Reference<text::XTextCursor>& cursor)
+{
     // Even at its smallest it may not fit under a table that fills its page to the bottom; an
     // empty paragraph whose mark is hidden takes no room at all (in Word too).
     props(cursor)->setPropertyValue(rtl::OUString("CharHidden"), uno::Any(true));
 }
 
-void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
+void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor)
+{
     const Reference<beans::XPropertySet> paragraph = props(cursor);
     // An emptied paragraph that opened the next page must not open one any more. Set outright:
     // its default is its paragraph style's, and a heading style may break before.
@@ -812,7 +829,8 @@ void PageCutter::shrinkParagraph(const Reference<text::XTextCursor>& cursor) {
     paragraph->setPropertyValue(rtl::OUString("ParaLineSpacing"), uno::Any(spacing));
 }
 
-void PageCutter::setFirstPage(const PageStart& start) {
+void PageCutter::setFirstPage(const PageStart& start)
+{
     const Reference<container::XEnumeration> enumeration =
         Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
     const Reference<beans::XPropertySet> first(enumeration->nextElement(), UNO_QUERY_THROW);
@@ -821,13 +839,15 @@ void PageCutter::setFirstPage(const PageStart& start) {
     }
     first->setPropertyValue(rtl::OUString("PageNumberOffset"),
                             uno::Any(static_cast<sal_Int16>(start.pageNumber)));
-    if (!keepsSpaceAtTop(start) && Reference<lang::XServiceInfo>(first, UNO_QUERY_THROW)
-                                       ->supportsService(rtl::OUString("com.sun.star.text.Paragraph"))) {
+    if (!keepsSpaceAtTop(start) &&
+        Reference<lang::XServiceInfo>(first, UNO_QUERY_THROW)
+            ->supportsService(rtl::OUString("com.sun.star.text.Paragraph"))) {
         first->setPropertyValue(rtl::OUString("ParaTopMargin"), uno::Any(sal_Int32(0)));
     }
 }
 
-bool PageCutter::keepsSpaceAtTop(const PageStart& start) {
+bool PageCutter::keepsSpaceAtTop(const PageStart& start)
+{
     // Laid out as Word does, a document keeps the space above the first paragraph of its first
     // page; on a later page only above a paragraph that asked for the page, and from Word 2013
     // on not even there unless it opens a new page style. The piece's first page keeps what
@@ -859,7 +879,8 @@ bool PageCutter::keepsSpaceAtTop(const PageStart& start) {
     return !*m_collapseAtTops || newStyle;
 }
 
-void PageCutter::prepare(int first) {
+void PageCutter::prepare(int first)
+{
     if (first <= 1) {
         return;
     }
@@ -886,7 +907,8 @@ void PageCutter::prepare(int first) {
     }
 }
 
-void PageCutter::restorePageStyles() {
+void PageCutter::restorePageStyles()
+{
     if (m_sharedFirstStyles.isEmpty()) {
         return;
     }
@@ -907,7 +929,8 @@ void PageCutter::restorePageStyles() {
     m_sharedFirstStyles.clear();
 }
 
-void PageCutter::removeOwnBookmarks() {
+void PageCutter::removeOwnBookmarks()
+{
     if (!m_protectedSections.isEmpty()) {
         const Reference<container::XNameAccess> sections =
             Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections();
@@ -935,20 +958,23 @@ void PageCutter::removeOwnBookmarks() {
     }
 }
 
-void PageCutter::removeAfterPage(int last) {
+void PageCutter::removeAfterPage(int last)
+{
     if (last < m_pageCount) {
         removeAfter(m_pageStarts[last]);
     }
 }
 
-void PageCutter::removeBeforePage(int first) {
+void PageCutter::removeBeforePage(int first)
+{
     if (first > 1) {
         removeBefore(m_pageStarts[first - 1]);
         setFirstPage(m_pageStarts[first - 1]);
     }
 }
 
-bool PageCutter::needsStyleChange(int first) {
+bool PageCutter::needsStyleChange(int first)
+{
     if (first <= 1 || m_pageStarts[first - 1].opensPageStyle ||
         m_pageStarts[first - 1].pageStyle.isEmpty()) {
         return false;
@@ -968,7 +994,8 @@ bool PageCutter::needsStyleChange(int first) {
     return !m_firstShared.value(name);
 }
 
-void PageCutter::cut(int first, int last) {
+void PageCutter::cut(int first, int last)
+{
     m_cut = CutState{};
     if (last < m_pageCount) {
         removeAfter(m_pageStarts[last]);
@@ -980,7 +1007,8 @@ void PageCutter::cut(int first, int last) {
     removeOwnBookmarks();
 }
 
-bool PageCutter::intact() {
+bool PageCutter::intact()
+{
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     const uno::Sequence<rtl::OUString> names = marks->getElementNames();

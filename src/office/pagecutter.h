@@ -39,7 +39,9 @@ struct PageStart {
 // Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
 struct MarksLost : AppError {
     MarksLost()
-        : AppError(QStringLiteral("A mark of the page map was lost")) {}
+        : AppError(QStringLiteral("A mark of the page map was lost"))
+    {
+    }
 };
 
 // The page map of one document (computed once from its layout) and the removal of everything
@@ -111,8 +113,8 @@ private:
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
-    void hideParagraph(
-        const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
+    void
+    hideParagraph(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void setFirstPage(const PageStart& start);
     // Whether the source kept the space above the paragraph at the top of that page.
     bool keepsSpaceAtTop(const PageStart& start);

@@ -17,10 +17,12 @@ struct PageSetup {
 // Conversions between points and the office's 1/100 mm.
 namespace PageUnits {
 constexpr double HundredthMmPerPoint = 2540.0 / 72.0;
-inline double toPoints(int hundredthMm) {
+inline double toPoints(int hundredthMm)
+{
     return hundredthMm / HundredthMmPerPoint;
 }
-inline int toHundredthMm(double points) {
+inline int toHundredthMm(double points)
+{
     const double value = points * HundredthMmPerPoint;
     return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
 }

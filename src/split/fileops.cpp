@@ -12,11 +12,13 @@
 namespace FileOps {
 
 namespace {
-bool isBlank(const QString& text) {
+bool isBlank(const QString& text)
+{
     return text.trimmed().isEmpty();
 }
 
-bool copyContent(const QString& source, const QString& destination) {
+bool copyContent(const QString& source, const QString& destination)
+{
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(destination);
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
@@ -71,7 +73,8 @@ bool copyContent(const QString& source, const QString& destination) {
 }
 } // namespace
 
-bool CopyFileChecked(const QString& source, const QString& destination) {
+bool CopyFileChecked(const QString& source, const QString& destination)
+{
     if (isBlank(source) || isBlank(destination)) {
         return false;
     }
@@ -88,7 +91,8 @@ bool CopyFileChecked(const QString& source, const QString& destination) {
     return copyContent(from, to);
 }
 
-void DeleteFileQuietly(const QString& path, const std::function<void()>& yield) {
+void DeleteFileQuietly(const QString& path, const std::function<void()>& yield)
+{
     if (yield) {
         yield();
     }
@@ -104,7 +108,8 @@ void DeleteFileQuietly(const QString& path, const std::function<void()>& yield) 
     ::unlink(name.constData());
 }
 
-QString ReserveTemporaryFile(const QString& folder, const QString& prefix, const QString& name) {
+QString ReserveTemporaryFile(const QString& folder, const QString& prefix, const QString& name)
+{
     for (int n = 1; n < 1000; ++n) {
         const QString candidate = Paths::JoinPath(
             folder, n == 1 ? prefix + name : prefix + QString::number(n) + QLatin1Char('~') + name);

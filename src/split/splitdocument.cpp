@@ -36,7 +36,8 @@ constexpr int AutomationError = 440;
 
 // Runs one step; a failure leaves it as an AppError that names the step's document and carries
 // the step's statement number.
-void runStep(int line, const QString& documentName, const std::function<void()>& step) {
+void runStep(int line, const QString& documentName, const std::function<void()>& step)
+{
     try {
         step();
     } catch (const AppError& error) {
@@ -54,7 +55,8 @@ void runStep(int line, const QString& documentName, const std::function<void()>&
 
 // Moves the finished piece onto its name, replacing an earlier piece of that name only once the
 // new one is complete.
-void movePiece(const QString& from, const QString& to) {
+void movePiece(const QString& from, const QString& to)
+{
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (::rename(source.constData(), target.constData()) == 0) {
@@ -78,11 +80,14 @@ public:
     DocumentRun(QString sourcePath, SplitFeedback& feedback)
         : m_sourcePath(std::move(sourcePath))
         , m_name(Paths::FileNameOf(m_sourcePath))
-        , m_feedback(feedback) {}
+        , m_feedback(feedback)
+    {
+    }
 
     ~DocumentRun() { finish(); }
 
-    void run(int pagesPerPiece) {
+    void run(int pagesPerPiece)
+    {
         runStep(Step::TemporaryFiles, m_name, [&] { makeTemporaryFiles(); });
         runStep(Step::StartOffice, m_name, [&] {
             m_office = std::make_unique<Office>();
@@ -111,7 +116,8 @@ public:
 private:
     // Cuts the pieces out, in order. When the office fails on one (it can stop on an odd
     // table), a fresh office reads the document again and the rest is tried once more.
-    void savePieces(int pageCount) {
+    void savePieces(int pageCount)
+    {
         try {
             savePiecesFrom(m_nextPiece);
             return;
@@ -131,7 +137,8 @@ private:
         savePiecesFrom(m_nextPiece);
     }
 
-    void savePiecesFrom(int first) {
+    void savePiecesFrom(int first)
+    {
         QList<QPair<int, int>> ranges;
         for (int i = first; i < m_pieces.size(); ++i) {
             ranges.append({m_pieces[i].firstPage, m_pieces[i].lastPage});
@@ -157,7 +164,8 @@ private:
         m_document->savePieces(ranges, pathFor, saved);
     }
 
-    void makeTemporaryFiles() {
+    void makeTemporaryFiles()
+    {
         const QString folder = m_feedback.saveFolder(m_sourcePath);
         // Names already taken by files of the user's are left alone: another free name is used.
         m_workingCopyPath = FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
@@ -169,7 +177,8 @@ private:
         FileOps::CopyFileChecked(m_sourcePath, m_templateCopyPath);
     }
 
-    void quitOffice() {
+    void quitOffice()
+    {
         if (m_office) {
             m_document.reset();
             m_office->quit();
@@ -177,7 +186,8 @@ private:
         }
     }
 
-    void finish() {
+    void finish()
+    {
         try {
             m_document.reset();
         } catch (...) {
@@ -206,7 +216,8 @@ private:
 
 } // namespace
 
-void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback) {
+void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback)
+{
     if (pagesPerPiece < 1) {
         throw AppError(QStringLiteral("Pages per piece must be at least 1, not %1: document '%2' "
                                       "was not split.")

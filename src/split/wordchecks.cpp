@@ -13,7 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString WordNotInstalledMessage() {
+QString WordNotInstalledMessage()
+{
     const QString separator = QStringLiteral("\r\n\r\n");
     return QStringLiteral("Error 842001. A normal instance of Word could not be created.") +
            separator + QStringLiteral("1. Please make sure Word is installed on this computer.") +
@@ -29,13 +30,15 @@ QString WordNotInstalledMessage() {
                           "rare Word Starter and Student editions.");
 }
 
-QString WordOpenQuestion() {
+QString WordOpenQuestion()
+{
     return QStringLiteral("Word may be open. It is recommended that you close Word first. Use "
                           "Ctrl+Alt+Del > Task Manager > WINWORD.EXE if necessary.") +
            QStringLiteral("\r\n\r\n") + QStringLiteral("Would you like to proceed anyway?");
 }
 
-bool CheckWordInstalled(Dialogs& dialogs) {
+bool CheckWordInstalled(Dialogs& dialogs)
+{
     bool started = false;
     try {
         Office office;
@@ -53,7 +56,8 @@ bool CheckWordInstalled(Dialogs& dialogs) {
     return false;
 }
 
-bool IsWordRunning(const QString& procRoot) {
+bool IsWordRunning(const QString& procRoot)
+{
     const uid_t me = ::getuid();
     const QDir proc(procRoot);
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -86,7 +90,8 @@ bool IsWordRunning(const QString& procRoot) {
     return false;
 }
 
-bool CheckWordOpen(Dialogs& dialogs, const QString& procRoot) {
+bool CheckWordOpen(Dialogs& dialogs, const QString& procRoot)
+{
     if (!IsWordRunning(procRoot)) {
         return false;
     }

@@ -9,24 +9,28 @@
 class FodtWriter {
 public:
     // A page of ordinary text; it begins on a new page (except the very first).
-    FodtWriter& page(const QString& text) {
+    FodtWriter& page(const QString& text)
+    {
         m_body += paragraph(m_body.isEmpty() ? QStringLiteral("P") : QStringLiteral("Break"), text);
         return *this;
     }
     // A page opened by a heading whose paragraph style (not the paragraph itself) breaks
     // before it, as headings of real documents often do.
-    FodtWriter& headingPage(const QString& text) {
+    FodtWriter& headingPage(const QString& text)
+    {
         m_body += paragraph(QStringLiteral("PageHeading"), text);
         return *this;
     }
     // A page in landscape; the page after it returns to portrait through page().
-    FodtWriter& landscapePage(const QString& text) {
+    FodtWriter& landscapePage(const QString& text)
+    {
         m_body += paragraph(QStringLiteral("Landscape"), text);
         m_afterLandscape = true;
         return *this;
     }
     // A table of rows "label 1".."label n" right after the current text.
-    FodtWriter& table(const QString& label, int rows) {
+    FodtWriter& table(const QString& label, int rows)
+    {
         m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column "
                                  "table:number-columns-repeated=\"2\"/>")
                       .arg(++m_tables);
@@ -41,12 +45,14 @@ public:
         return *this;
     }
     // A Basic macro bound to the document's load event that writes markerPath.
-    FodtWriter& autoRunMacro(const QString& markerPath) {
+    FodtWriter& autoRunMacro(const QString& markerPath)
+    {
         m_markerPath = markerPath;
         return *this;
     }
 
-    bool write(const QString& path) const {
+    bool write(const QString& path) const
+    {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return false;
@@ -56,7 +62,8 @@ public:
     }
 
 private:
-    QString paragraph(const QString& style, const QString& text) {
+    QString paragraph(const QString& style, const QString& text)
+    {
         QString styleName = style;
         if (m_afterLandscape && style == QLatin1String("Break")) {
             styleName = QStringLiteral("Portrait");
@@ -66,7 +73,8 @@ private:
             .arg(styleName, text.toHtmlEscaped());
     }
 
-    QString document() const {
+    QString document() const
+    {
         QString scripts;
         QString events;
         if (!m_markerPath.isEmpty()) {

@@ -14,12 +14,16 @@ namespace {
 class PrintingFeedback : public SplitFeedback {
 public:
     explicit PrintingFeedback(QString folder)
-        : m_folder(std::move(folder)) {}
-    QString saveFolder(const QString& sourcePath) override {
+        : m_folder(std::move(folder))
+    {
+    }
+    QString saveFolder(const QString& sourcePath) override
+    {
         return m_folder.isEmpty() ? Paths::FolderOf(sourcePath) : m_folder;
     }
     void pieceStarted(int startPage) override { m_started = startPage; }
-    void pieceSaved(const QString& path) override {
+    void pieceSaved(const QString& path) override
+    {
         std::printf("%8.2f s  %s\n", m_timer.elapsed() / 1000.0, qPrintable(path));
         std::fflush(stdout);
     }
@@ -33,7 +37,8 @@ private:
 };
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {

@@ -33,7 +33,8 @@ public:
     int yields = 0;
     int folderQuestions = 0;
 
-    QString saveFolder(const QString& sourcePath) override {
+    QString saveFolder(const QString& sourcePath) override
+    {
         ++folderQuestions;
         return folder.isEmpty() ? QFileInfo(sourcePath).absolutePath() : folder;
     }
@@ -43,7 +44,8 @@ public:
     void yield() override { ++yields; }
 };
 
-QByteArray digest(const QString& path) {
+QByteArray digest(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
@@ -53,7 +55,8 @@ QByteArray digest(const QString& path) {
 
 // The offices this test process has started that are running now (their pipe names carry the
 // program's marker and this process's id).
-int ownOffices(qint64 pid = getpid()) {
+int ownOffices(qint64 pid = getpid())
+{
     const QString marker = OfficeProcess::commandLineMarker() + QString::number(pid) + "-";
     int count = 0;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -70,7 +73,8 @@ int ownOffices(qint64 pid = getpid()) {
     return count;
 }
 
-QString corpusFolder() {
+QString corpusFolder()
+{
     return QDir(qEnvironmentVariable("QUILLORY_SOURCE_DIR")).filePath("../shared/corpus");
 }
 } // namespace
@@ -119,7 +123,8 @@ private:
     int m_officesBefore = 0;
 };
 
-void SplitDocumentTest::initTestCase() {
+void SplitDocumentTest::initTestCase()
+{
     m_settings = std::make_unique<IsolatedSettings>();
     m_work = std::make_unique<QTemporaryDir>();
     // For looking at the fixtures and pieces after a failure.
@@ -128,19 +133,22 @@ void SplitDocumentTest::initTestCase() {
     m_office->start();
 }
 
-void SplitDocumentTest::cleanupTestCase() {
+void SplitDocumentTest::cleanupTestCase()
+{
     m_office->quit();
     QCOMPARE(ownOffices(), 0);
 }
 
-void SplitDocumentTest::init() {
+void SplitDocumentTest::init()
+{
     static int n = 0;
     m_folder = m_work->filePath(QString("case%1").arg(++n));
     QDir().mkpath(m_folder);
     m_officesBefore = ownOffices();
 }
 
-QString SplitDocumentTest::makeFodt(const QString& name, int pages) {
+QString SplitDocumentTest::makeFodt(const QString& name, int pages)
+{
     FodtWriter writer;
     for (int page = 1; page <= pages; ++page) {
         writer.page(QString("Text of page %1 of %2").arg(page).arg(name));
@@ -150,8 +158,8 @@ QString SplitDocumentTest::makeFodt(const QString& name, int pages) {
     return path;
 }
 
-QString SplitDocumentTest::convert(const QString& fodt, const QString& name,
-                                   const QString& filter) {
+QString SplitDocumentTest::convert(const QString& fodt, const QString& name, const QString& filter)
+{
     const QString target = QDir(m_folder).filePath(name);
     auto document = m_office->open(fodt);
     document->saveAs(target, filter);
@@ -159,7 +167,8 @@ QString SplitDocumentTest::convert(const QString& fodt, const QString& name,
     return target;
 }
 
-int SplitDocumentTest::pageCountOf(const QString& path) {
+int SplitDocumentTest::pageCountOf(const QString& path)
+{
     auto document = m_office->open(path);
     const int count = document->pageCount();
     document->close();
@@ -167,7 +176,8 @@ int SplitDocumentTest::pageCountOf(const QString& path) {
 }
 
 // The text of every page (headers and footers included), laid out by the office as PDF.
-QString SplitDocumentTest::pdfTextOf(const QString& path, int* pages) {
+QString SplitDocumentTest::pdfTextOf(const QString& path, int* pages)
+{
     const QString pdf = m_work->filePath("look.pdf");
     auto document = m_office->open(path);
     if (pages) {
@@ -183,14 +193,15 @@ QString SplitDocumentTest::pdfTextOf(const QString& path, int* pages) {
 }
 
 // How far below the top of the page the first word of a page is printed, in points.
-double SplitDocumentTest::firstWordTop(const QString& path, int page) {
+double SplitDocumentTest::firstWordTop(const QString& path, int page)
+{
     const QString pdf = m_work->filePath("top.pdf");
     auto document = m_office->open(path);
     document->saveAs(pdf, "writer_pdf_Export");
     document->close();
     QProcess process;
-    process.start("pdftotext", {"-bbox", "-f", QString::number(page), "-l",
-                                QString::number(page), pdf, "-"});
+    process.start("pdftotext",
+                  {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     process.waitForFinished(60000);
     QFile::remove(pdf);
     const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
@@ -199,7 +210,8 @@ double SplitDocumentTest::firstWordTop(const QString& path, int page) {
     return word.hasMatch() ? word.captured(1).toDouble() : -1;
 }
 
-void SplitDocumentTest::expectCleanFolder(const QString& folder, const QStringList& expected) {
+void SplitDocumentTest::expectCleanFolder(const QString& folder, const QStringList& expected)
+{
     QStringList actual = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     QStringList wanted = expected;
     actual.sort();
@@ -209,7 +221,8 @@ void SplitDocumentTest::expectCleanFolder(const QString& folder, const QStringLi
 }
 
 void SplitDocumentTest::splitAndCheck(const QString& source, int pagesPerPiece,
-                                      const QStringList& pieces) {
+                                      const QStringList& pieces)
+{
     RecordingFeedback feedback;
     SplitDocument(source, pagesPerPiece, feedback);
     QCOMPARE(feedback.saved.size(), pieces.size());
@@ -218,7 +231,8 @@ void SplitDocumentTest::splitAndCheck(const QString& source, int pagesPerPiece,
     }
 }
 
-void SplitDocumentTest::groupings_data() {
+void SplitDocumentTest::groupings_data()
+{
     QTest::addColumn<int>("pages");
     QTest::addColumn<int>("pagesPerPiece");
     QTest::addColumn<QStringList>("pieces");
@@ -237,7 +251,8 @@ void SplitDocumentTest::groupings_data() {
     QTest::newRow("3 by 3") << 3 << 3 << QStringList{"a (Page 1-3).odt"} << QList<int>{3};
 }
 
-void SplitDocumentTest::groupings() {
+void SplitDocumentTest::groupings()
+{
     QFETCH(int, pages);
     QFETCH(int, pagesPerPiece);
     QFETCH(QStringList, pieces);
@@ -274,7 +289,8 @@ void SplitDocumentTest::groupings() {
     expectCleanFolder(m_folder, QStringList(pieces) << "a.odt");
 }
 
-void SplitDocumentTest::tooShortDocument() {
+void SplitDocumentTest::tooShortDocument()
+{
     const QString source = convert(makeFodt("short", 2), "a.doc", "MS Word 97");
     RecordingFeedback feedback;
     SplitDocument(source, 3, feedback);
@@ -285,7 +301,8 @@ void SplitDocumentTest::tooShortDocument() {
     expectCleanFolder(m_folder, {"a.doc"});
 }
 
-void SplitDocumentTest::refusesPagesPerPieceBelowOne() {
+void SplitDocumentTest::refusesPagesPerPieceBelowOne()
+{
     const QString source = convert(makeFodt("zero", 2), "a.odt", "writer8");
     for (int pagesPerPiece : {0, -1}) {
         RecordingFeedback feedback;
@@ -301,7 +318,8 @@ void SplitDocumentTest::refusesPagesPerPieceBelowOne() {
     expectCleanFolder(m_folder, {"a.odt"});
 }
 
-void SplitDocumentTest::formats_data() {
+void SplitDocumentTest::formats_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QByteArray>("magic"); // how a file of that format begins
@@ -317,7 +335,8 @@ void SplitDocumentTest::formats_data() {
                          << "Rich Text Format" << QByteArray("{\\rtf") << "f (Page 1-2).rtf";
 }
 
-void SplitDocumentTest::formats() {
+void SplitDocumentTest::formats()
+{
     QFETCH(QString, name);
     QFETCH(QString, filter);
     QFETCH(QByteArray, magic);
@@ -340,7 +359,8 @@ void SplitDocumentTest::formats() {
     QCOMPARE(pageCountOf(feedback.saved[1]), 1);
 }
 
-void SplitDocumentTest::landscapeHeadersAndTables() {
+void SplitDocumentTest::landscapeHeadersAndTables()
+{
     // Page 1 text, then a table that runs from page 1 well into page 2 and beyond, then a
     // landscape page, then a portrait page again.
     FodtWriter writer;
@@ -378,7 +398,8 @@ void SplitDocumentTest::landscapeHeadersAndTables() {
     }
 }
 
-void SplitDocumentTest::pageEndingWithTable() {
+void SplitDocumentTest::pageEndingWithTable()
+{
     // The text goes on after a table with one paragraph; when that paragraph is the heading of
     // the next page, whose style breaks before it, the piece must not gain a blank page.
     FodtWriter writer;
@@ -407,7 +428,8 @@ void SplitDocumentTest::pageEndingWithTable() {
     }
 }
 
-void SplitDocumentTest::tableFillingItsPage() {
+void SplitDocumentTest::tableFillingItsPage()
+{
     // Ten rows of 0.9 inch fill the 9 inches of text of a page exactly, so the table breaks
     // there with no room left below it; the paragraph the text must end with after the table
     // must not push a blank page into the first piece.
@@ -420,35 +442,33 @@ void SplitDocumentTest::tableFillingItsPage() {
     const QString fodt = m_work->filePath("filled.fodt");
     QFile file(fodt);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
-                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-                "office:version=\"1.2\" "
-                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-                "<office:automatic-styles>"
-                "<style:style style:name=\"R\" style:family=\"table-row\">"
-                "<style:table-row-properties style:row-height=\"0.9in\"/></style:style>"
-                "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
-                "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-top=\"1in\" "
-                "fo:margin-bottom=\"1in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>"
-                "</style:page-layout></office:automatic-styles><office:master-styles>"
-                "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
-                "</office:master-styles><office:body><office:text>"
-                "<table:table table:name=\"T\"><table:table-column/>%1</table:table>"
-                "<text:p>After the table</text:p></office:text></office:body>"
-                "</office:document>\n")
-            .arg(rows)
-            .toUtf8());
+    file.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                       "office:version=\"1.2\" "
+                       "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                       "<office:automatic-styles>"
+                       "<style:style style:name=\"R\" style:family=\"table-row\">"
+                       "<style:table-row-properties style:row-height=\"0.9in\"/></style:style>"
+                       "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                       "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-top=\"1in\" "
+                       "fo:margin-bottom=\"1in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>"
+                       "</style:page-layout></office:automatic-styles><office:master-styles>"
+                       "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+                       "</office:master-styles><office:body><office:text>"
+                       "<table:table table:name=\"T\"><table:table-column/>%1</table:table>"
+                       "<text:p>After the table</text:p></office:text></office:body>"
+                       "</office:document>\n")
+                   .arg(rows)
+                   .toUtf8());
     file.close();
     // Not DOCX: the hidden paragraph mark is written there, and Word honours it, but the
     // office reading it back shows the paragraph again.
     for (const QString& name : {QStringLiteral("filled.odt"), QStringLiteral("filled.doc")}) {
-        const QString source =
-            convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 97");
+        const QString source = convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 97");
         int pages = 0;
         QVERIFY(pdfTextOf(source, &pages).contains("Row 11"));
         QCOMPARE(pages, 2);
@@ -464,7 +484,8 @@ void SplitDocumentTest::tableFillingItsPage() {
     }
 }
 
-void SplitDocumentTest::firstLineStaysInPlace() {
+void SplitDocumentTest::firstLineStaysInPlace()
+{
     // Laid out as Word does, the space above a paragraph counts at the top of the document's
     // first page but not at the top of a page the text ran onto; a piece must not push the first
     // line of such a page down (on a full page that costs a page).
@@ -475,21 +496,20 @@ void SplitDocumentTest::firstLineStaysInPlace() {
     const QString fodt = m_work->filePath("spaced.fodt");
     QFile file(fodt);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
-                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-                "office:version=\"1.2\" "
-                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-                "<office:automatic-styles>"
-                "<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
-                "<style:paragraph-properties fo:margin-top=\"1.5cm\"/></style:style>"
-                "</office:automatic-styles><office:body><office:text>%1</office:text>"
-                "</office:body></office:document>\n")
-            .arg(body)
-            .toUtf8());
+    file.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                       "office:version=\"1.2\" "
+                       "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                       "<office:automatic-styles>"
+                       "<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
+                       "<style:paragraph-properties fo:margin-top=\"1.5cm\"/></style:style>"
+                       "</office:automatic-styles><office:body><office:text>%1</office:text>"
+                       "</office:body></office:document>\n")
+                   .arg(body)
+                   .toUtf8());
     file.close();
     const QString source = convert(fodt, "spaced.docx", "MS Word 2007 XML");
     QCOMPARE(pageCountOf(source), 3);
@@ -505,7 +525,8 @@ void SplitDocumentTest::firstLineStaysInPlace() {
     }
 }
 
-void SplitDocumentTest::awkwardNames() {
+void SplitDocumentTest::awkwardNames()
+{
     const QString name = QString::fromUtf8("Q3 #1 100%20 'draft' Ünïcødé €.odt");
     const QString source = convert(makeFodt("names", 2), name, "writer8");
     splitAndCheck(source, 1,
@@ -524,7 +545,8 @@ void SplitDocumentTest::awkwardNames() {
                        "REPORT.DOC", "REPORT (Page 1-2).DOC"});
 }
 
-void SplitDocumentTest::readOnlySourceInOtherFolder() {
+void SplitDocumentTest::readOnlySourceInOtherFolder()
+{
     const QString source = convert(makeFodt("readonly", 3), "ro.doc", "MS Word 97");
     QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadUser);
     const QByteArray before = digest(source);
@@ -551,7 +573,8 @@ void SplitDocumentTest::readOnlySourceInOtherFolder() {
     QVERIFY(QFile::exists(output + "/ro (Page 3).doc"));
 }
 
-void SplitDocumentTest::userFilesWithTemporaryNamesSurvive() {
+void SplitDocumentTest::userFilesWithTemporaryNamesSurvive()
+{
     const QString source = convert(makeFodt("temps", 2), "t.odt", "writer8");
     for (const QString& name : {QString("tmpt.odt"), QString("tmp1t.odt")}) {
         QFile file(QDir(m_folder).filePath(name));
@@ -568,7 +591,8 @@ void SplitDocumentTest::userFilesWithTemporaryNamesSurvive() {
                       {"t.odt", "tmpt.odt", "tmp1t.odt", "t (Page 1).odt", "t (Page 2).odt"});
 }
 
-void SplitDocumentTest::badInputs_data() {
+void SplitDocumentTest::badInputs_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("failingLine"); // 0: the office opens it and it splits
     QTest::newRow("truncated docx") << "truncated" << 306;
@@ -576,7 +600,8 @@ void SplitDocumentTest::badInputs_data() {
     QTest::newRow("text named .doc") << "text" << 0;
 }
 
-void SplitDocumentTest::badInputs() {
+void SplitDocumentTest::badInputs()
+{
     QFETCH(QString, kind);
     QFETCH(int, failingLine);
 
@@ -619,7 +644,8 @@ void SplitDocumentTest::badInputs() {
     splitAndCheck(good, 1, {"next (Page 1).odt", "next (Page 2).odt"});
 }
 
-void SplitDocumentTest::macrosNeverRun() {
+void SplitDocumentTest::macrosNeverRun()
+{
     const QString marker = QDir(m_folder).filePath("macro-ran.txt");
     FodtWriter writer;
     writer.page("Macro page one").page("Macro page two").autoRunMacro(marker);
@@ -633,7 +659,8 @@ void SplitDocumentTest::macrosNeverRun() {
     QVERIFY(piece.readAll().contains("Module1"));
 }
 
-void SplitDocumentTest::officeEndsWithAKilledProgram() {
+void SplitDocumentTest::officeEndsWithAKilledProgram()
+{
     // A program killed in the middle of a split must not leave its office behind.
     const QString tool =
         QDir(qEnvironmentVariable("QUILLORY_BUILD_DIR")).filePath("tests/split-one");
@@ -660,7 +687,8 @@ void SplitDocumentTest::officeEndsWithAKilledProgram() {
     QCOMPARE(ownOffices(pid), 0);
 }
 
-void SplitDocumentTest::installedOfficeAsksNothing() {
+void SplitDocumentTest::installedOfficeAsksNothing()
+{
     ScriptedDialogs dialogs;
     QVERIFY(CheckWordInstalled(dialogs));
     QVERIFY(dialogs.messages.isEmpty());
@@ -699,7 +727,8 @@ void SplitDocumentTest::installedOfficeAsksNothing() {
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void SplitDocumentTest::pageSetupRoundTripsInPoints() {
+void SplitDocumentTest::pageSetupRoundTripsInPoints()
+{
     const QString source = convert(makeFodt("setup", 1), "setup.odt", "writer8");
     auto document = m_office->open(source);
     PageSetup setup = document->pageSetup(1);
