@@ -24,6 +24,8 @@
 #include <mutex>
 #include <thread>
 
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
 using com::sun::star::uno::UNO_QUERY_THROW;
@@ -38,6 +40,15 @@ rtl::OUString str(const QString& text)
 QString str(const rtl::OUString& text)
 {
     return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+Reference<container::XNameAccess> pageStyles(const Reference<frame::XModel>& model)
+{
+    return Reference<container::XNameAccess>(
+        Reference<style::XStyleFamiliesSupplier>(model, UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName(rtl::OUString("PageStyles")),
+        UNO_QUERY_THROW);
 }
 } // namespace Uno
 

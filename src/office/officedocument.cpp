@@ -55,11 +55,7 @@ Reference<beans::XPropertySet> pageStyleOfPage(const Reference<frame::XModel>& m
     rtl::OUString name;
     Reference<beans::XPropertySet>(cursor, UNO_QUERY_THROW)
         ->getPropertyValue(rtl::OUString("PageStyleName")) >>= name;
-    const Reference<container::XNameAccess> families =
-        Reference<style::XStyleFamiliesSupplier>(model, UNO_QUERY_THROW)->getStyleFamilies();
-    const Reference<container::XNameAccess> pageStyles(
-        families->getByName(rtl::OUString("PageStyles")), UNO_QUERY_THROW);
-    return Reference<beans::XPropertySet>(pageStyles->getByName(name), UNO_QUERY_THROW);
+    return Reference<beans::XPropertySet>(Uno::pageStyles(model)->getByName(name), UNO_QUERY_THROW);
 }
 
 int readInt(const Reference<beans::XPropertySet>& set, const char* name)
@@ -241,6 +237,24 @@ void OfficeDocument::saveAs(const QString& path, const QString& filter)
                          [&] { store(modelOf(*m_impl), path, filter); });
 }
 
+void OfficeDocument::mapPagesOnce()
+{
+    Impl& state = *m_impl;
+    if (state.cutter) {
+        return;
+    }
+    const Reference<frame::XModel> model = modelOf(state);
+    m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
+        auto cutter = std::make_unique<PageCutter>(model);
+        cutter->map();
+        model->lockControllers();
+        Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
+            ->getUndoManager()
+            ->clear();
+        state.cutter = std::move(cutter);
+    });
+}
+
 void OfficeDocument::savePages(int first, int last, const QString& path)
 {
     Impl& state = *m_impl;
@@ -252,19 +266,7 @@ void OfficeDocument::savePages(int first, int last, const QString& path)
         fresh->impl().component.clear();
     }
     const Reference<frame::XModel> model = modelOf(*m_impl);
-    if (!state.cutter) {
-        m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
-            auto cutter = std::make_unique<PageCutter>(model);
-            cutter->map();
-            // The layout is not needed again: edits from here on do not wait for it.
-            model->lockControllers();
-            // Only the cuts are ever undone, never the marks the map has set.
-            Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
-                ->getUndoManager()
-                ->clear();
-            state.cutter = std::move(cutter);
-        });
-    }
+    mapPagesOnce();
     if (first < 1 || last < first || last > state.cutter->pageCount()) {
         throw AppError(
             QStringLiteral("Pages %1 to %2 are not in the document").arg(first).arg(last));
@@ -336,17 +338,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     bool halving = ranges.size() > 2 && !state.needsReload &&
                    qEnvironmentVariable("QUILLORY_CUT_MODE").isEmpty();
     if (halving) {
-        if (!state.cutter) {
-            m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
-                auto cutter = std::make_unique<PageCutter>(model);
-                cutter->map();
-                model->lockControllers();
-                Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
-                    ->getUndoManager()
-                    ->clear();
-                state.cutter = std::move(cutter);
-            });
-        }
+        mapPagesOnce();
         // A piece that needs its page style changed empties the undo stack on the way, which
         // the halving cannot afford: such documents go piece by piece.
         for (const auto& range : ranges) {

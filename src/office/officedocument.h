@@ -60,6 +60,11 @@ public:
     Impl& impl() { return *m_impl; }
 
 private:
+    // Reads the page map from the layout once per loaded document. The layout is locked after it
+    // (edits from then on do not wait for it) and the undo stack starts empty, so that only cuts
+    // are ever undone, never the marks the map sets.
+    void mapPagesOnce();
+
     Office& m_office;
     std::unique_ptr<Impl> m_impl;
 };

@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -23,6 +25,10 @@ namespace css = com::sun::star;
 
 rtl::OUString str(const QString& text);
 QString str(const rtl::OUString& text);
+
+// The page styles of a text document, by name.
+css::uno::Reference<css::container::XNameAccess>
+pageStyles(const css::uno::Reference<css::frame::XModel>& model);
 
 // Time limits of the blocking steps.
 constexpr std::chrono::seconds ConnectLimit{90};

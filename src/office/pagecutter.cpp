@@ -892,11 +892,7 @@ void PageCutter::prepare(int first)
     // stack, so it is made before the cut and taken back after the undo.
     // The piece begins inside a run of its page style: its first page shows the header of the
     // following pages, not the first-page header.
-    const Reference<container::XNameAccess> pageStyles(
-        Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
-            ->getStyleFamilies()
-            ->getByName(rtl::OUString("PageStyles")),
-        UNO_QUERY_THROW);
+    const Reference<container::XNameAccess> pageStyles = Uno::pageStyles(m_model);
     const Reference<beans::XPropertySet> style(pageStyles->getByName(Uno::str(start.pageStyle)),
                                                UNO_QUERY_THROW);
     bool shared = true;
@@ -912,11 +908,7 @@ void PageCutter::restorePageStyles()
     if (m_sharedFirstStyles.isEmpty()) {
         return;
     }
-    const Reference<container::XNameAccess> pageStyles(
-        Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
-            ->getStyleFamilies()
-            ->getByName(rtl::OUString("PageStyles")),
-        UNO_QUERY_THROW);
+    const Reference<container::XNameAccess> pageStyles = Uno::pageStyles(m_model);
     for (const QString& name : std::as_const(m_sharedFirstStyles)) {
         const Reference<beans::XPropertySet> style(pageStyles->getByName(Uno::str(name)),
                                                    UNO_QUERY_THROW);
@@ -981,11 +973,7 @@ bool PageCutter::needsStyleChange(int first)
     }
     const QString& name = m_pageStarts[first - 1].pageStyle;
     if (!m_firstShared.contains(name)) {
-        const Reference<container::XNameAccess> pageStyles(
-            Reference<style::XStyleFamiliesSupplier>(m_model, UNO_QUERY_THROW)
-                ->getStyleFamilies()
-                ->getByName(rtl::OUString("PageStyles")),
-            UNO_QUERY_THROW);
+        const Reference<container::XNameAccess> pageStyles = Uno::pageStyles(m_model);
         bool shared = true;
         Reference<beans::XPropertySet>(pageStyles->getByName(Uno::str(name)), UNO_QUERY_THROW)
             ->getPropertyValue(rtl::OUString("FirstIsShared")) >>= shared;
