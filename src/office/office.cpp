@@ -42,6 +42,14 @@ QString str(const rtl::OUString& text)
     return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
 }
 
+beans::PropertyValue property(const char* name, const uno::Any& value)
+{
+    beans::PropertyValue result;
+    result.Name = rtl::OUString::createFromAscii(name);
+    result.Value = value;
+    return result;
+}
+
 Reference<container::XNameAccess> pageStyles(const Reference<frame::XModel>& model)
 {
     return Reference<container::XNameAccess>(
@@ -75,13 +83,6 @@ Reference<uno::XComponentContext> localContext()
     return context;
 }
 
-beans::PropertyValue property(const char* name, const uno::Any& value)
-{
-    beans::PropertyValue result;
-    result.Name = rtl::OUString::createFromAscii(name);
-    result.Value = value;
-    return result;
-}
 } // namespace
 
 void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
@@ -236,11 +237,11 @@ std::unique_ptr<OfficeDocument> Office::open(const QString& path)
     m_impl->call(QStringLiteral("Opening the document"), Uno::LoadLimit, [&] {
         const Reference<frame::XComponentLoader> loader(m_impl->desktop, UNO_QUERY_THROW);
         const beans::PropertyValue values[] = {
-            property("Hidden", uno::Any(true)),
-            property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
-            property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
-            property("RepairPackage", uno::Any(false)),
-            property("Silent", uno::Any(true)),
+            Uno::property("Hidden", uno::Any(true)),
+            Uno::property("MacroExecutionMode", uno::Any(document::MacroExecMode::NEVER_EXECUTE)),
+            Uno::property("UpdateDocMode", uno::Any(document::UpdateDocMode::NO_UPDATE)),
+            Uno::property("RepairPackage", uno::Any(false)),
+            Uno::property("Silent", uno::Any(true)),
         };
         const uno::Sequence<beans::PropertyValue> arguments(values, 5);
         document->component =

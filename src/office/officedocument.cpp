@@ -65,19 +65,11 @@ int readInt(const Reference<beans::XPropertySet>& set, const char* name)
     return value;
 }
 
-beans::PropertyValue property(const char* name, const uno::Any& value)
-{
-    beans::PropertyValue result;
-    result.Name = rtl::OUString::createFromAscii(name);
-    result.Value = value;
-    return result;
-}
-
 void storeWith(const Reference<frame::XModel>& model, const QString& path, const QString& filter)
 {
     const beans::PropertyValue values[] = {
-        property("FilterName", uno::Any(Uno::str(filter))),
-        property("Overwrite", uno::Any(true)),
+        Uno::property("FilterName", uno::Any(Uno::str(filter))),
+        Uno::property("Overwrite", uno::Any(true)),
     };
     const uno::Sequence<beans::PropertyValue> arguments(values, 2);
     Reference<frame::XStorable>(model, UNO_QUERY_THROW)

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -25,6 +26,9 @@ namespace css = com::sun::star;
 
 rtl::OUString str(const QString& text);
 QString str(const rtl::OUString& text);
+
+// A named argument of a load or store call.
+css::beans::PropertyValue property(const char* name, const css::uno::Any& value);
 
 // The page styles of a text document, by name.
 css::uno::Reference<css::container::XNameAccess>
