@@ -3,7 +3,7 @@
 #include "office/fileurl.h"
 #include "office/office.h"
 #include "office/officeimpl.h"
-#include "office/pagecutter.h"
+#include "office/remotecutter.h"
 #include "shell/apperror.h"
 
 #include <QHash>
@@ -11,8 +11,6 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/document/XUndoManager.hpp>
-#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/style/PageStyleLayout.hpp>
@@ -237,13 +235,7 @@ void OfficeDocument::mapPagesOnce()
     }
     const Reference<frame::XModel> model = modelOf(state);
     m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
-        auto cutter = std::make_unique<PageCutter>(model);
-        cutter->map();
-        model->lockControllers();
-        Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)
-            ->getUndoManager()
-            ->clear();
-        state.cutter = std::move(cutter);
+        state.cutter = std::make_unique<RemoteCutter>(m_office.impl().context, model);
     });
 }
 
@@ -266,60 +258,17 @@ void OfficeDocument::savePages(int first, int last, const QString& path)
     const bool reloadEachTime =
         qEnvironmentVariable("QUILLORY_CUT_MODE") == QLatin1String("reload");
     m_office.impl().call(QStringLiteral("Cutting out the pages"), Uno::StoreLimit, [&] {
-        const Reference<document::XUndoManager> undo =
-            Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
-        state.cutter->prepare(first);
-        undo->enterUndoContext(rtl::OUString("Quillory piece"));
-        try {
-            state.cutter->cut(first, last);
-        } catch (...) {
-            // The document is read again from its file for the next piece.
-            state.needsReload = true;
-            throw;
-        }
-        undo->leaveUndoContext();
+        // Until the undo has given the document back whole, a failure leaves it changed: the
+        // document is then read again from its file for the next piece.
+        state.needsReload = true;
+        state.cutter->cutPiece(first, last);
         store(model, path, QString());
         if (reloadEachTime) {
-            state.needsReload = true;
             return;
         }
-        state.needsReload = true;
-        // An empty context (a piece that is the whole document) leaves nothing to undo.
-        if (undo->isUndoPossible()) {
-            undo->undo();
-            // What the undo keeps for a redo is a copy of the whole cut: let it go.
-            undo->clearRedo();
-        }
-        state.cutter->restorePageStyles();
-        state.needsReload = !state.cutter->intact();
+        state.needsReload = !state.cutter->uncutPiece();
     });
 }
-
-namespace {
-// One step of the halving, under the undo manager: changes made by work() form one undo
-// context; the result says whether it holds anything to undo.
-bool cutStep(const Reference<document::XUndoManager>& undo, const std::function<void()>& work)
-{
-    const sal_Int32 before = undo->getAllUndoActionTitles().getLength();
-    undo->enterUndoContext(rtl::OUString("Quillory piece"));
-    try {
-        work();
-    } catch (...) {
-        undo->leaveUndoContext();
-        throw;
-    }
-    undo->leaveUndoContext();
-    return undo->getAllUndoActionTitles().getLength() > before;
-}
-
-void undoStep(const Reference<document::XUndoManager>& undo, bool changed)
-{
-    if (changed) {
-        undo->undo();
-        undo->clearRedo();
-    }
-}
-} // namespace
 
 void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
                                 const std::function<QString(int)>& pathFor,
@@ -333,11 +282,12 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         mapPagesOnce();
         // A piece that needs its page style changed empties the undo stack on the way, which
         // the halving cannot afford: such documents go piece by piece.
+        QList<int> firstPages;
         for (const auto& range : ranges) {
-            m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::ShortLimit, [&] {
-                halving = halving && !state.cutter->needsStyleChange(range.first);
-            });
+            firstPages.append(range.first);
         }
+        m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::ShortLimit,
+                             [&] { halving = !state.cutter->needsStyleChange(firstPages); });
     }
     if (!halving) {
         for (int i = 0; i < ranges.size(); ++i) {
@@ -346,48 +296,48 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         }
         return;
     }
-    const Reference<document::XUndoManager> undo =
-        Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager();
+    RemoteCutter& cutter = *state.cutter;
     const QString step = QStringLiteral("Cutting out the pages");
     // Until the halving has given the document back whole, a failure leaves it changed.
     state.needsReload = true;
-    state.cutter->setCutState(PageCutter::CutState{});
     int done = 0; // pieces saved so far
+    m_office.impl().call(step, Uno::ShortLimit, [&] { cutter.setStrictMarks(true); });
     std::function<void(int, int)> extract = [&](int low, int high) {
         if (low == high) {
             const QString path = pathFor(low);
             m_office.impl().call(step, Uno::StoreLimit, [&] {
-                const bool changed = cutStep(undo, [&] { state.cutter->removeOwnBookmarks(); });
+                const bool changed = cutter.removeMarks();
                 store(model, path, QString());
-                undoStep(undo, changed);
+                cutter.undo(changed);
             });
             saved(low);
             done = low + 1;
             return;
         }
         const int middle = (low + high) / 2;
-        const PageCutter::CutState before = state.cutter->cutState();
+        int before = -1;
         bool changed = false;
         m_office.impl().call(step, Uno::StoreLimit, [&] {
-            changed = cutStep(undo, [&] { state.cutter->removeAfterPage(ranges[middle].second); });
+            before = cutter.saveState();
+            changed = cutter.removeAfter(ranges[middle].second);
         });
         extract(low, middle);
         m_office.impl().call(step, Uno::StoreLimit, [&] {
-            undoStep(undo, changed);
-            state.cutter->setCutState(before);
-            changed =
-                cutStep(undo, [&] { state.cutter->removeBeforePage(ranges[middle + 1].first); });
+            cutter.undo(changed);
+            cutter.restoreState(before);
+            changed = cutter.removeBefore(ranges[middle + 1].first);
         });
         extract(middle + 1, high);
-        m_office.impl().call(step, Uno::StoreLimit, [&] { undoStep(undo, changed); });
-        state.cutter->setCutState(before);
+        m_office.impl().call(step, Uno::StoreLimit, [&] {
+            cutter.undo(changed);
+            cutter.restoreState(before);
+        });
     };
-    state.cutter->setStrictMarks(true);
     try {
         extract(0, static_cast<int>(ranges.size()) - 1);
-    } catch (const MarksLost&) {
-        // An undo did not bring every mark back: the rest goes piece by piece from the file.
-        state.cutter->setStrictMarks(false);
+    } catch (const CutMarksLost&) {
+        // An undo did not bring every mark back: the rest goes piece by piece from the file,
+        // read again with a page map of its own.
         state.needsReload = true;
         for (int i = done; i < ranges.size(); ++i) {
             savePages(ranges[i].first, ranges[i].second, pathFor(i));
@@ -395,9 +345,10 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         }
         return;
     }
-    state.cutter->setStrictMarks(false);
-    m_office.impl().call(step, Uno::ShortLimit,
-                         [&] { state.needsReload = !state.cutter->intact(); });
+    m_office.impl().call(step, Uno::ShortLimit, [&] {
+        cutter.setStrictMarks(false);
+        state.needsReload = !cutter.intact();
+    });
 }
 
 void OfficeDocument::close()

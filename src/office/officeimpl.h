@@ -5,6 +5,7 @@
 #include "office/office.h"
 #include "office/officedocument.h"
 #include "office/officeprocess.h"
+#include "office/uno.h"
 
 #include <QString>
 
@@ -23,16 +24,6 @@
 
 namespace Uno {
 namespace css = com::sun::star;
-
-rtl::OUString str(const QString& text);
-QString str(const rtl::OUString& text);
-
-// A named argument of a load or store call.
-css::beans::PropertyValue property(const char* name, const css::uno::Any& value);
-
-// The page styles of a text document, by name.
-css::uno::Reference<css::container::XNameAccess>
-pageStyles(const css::uno::Reference<css::frame::XModel>& model);
 
 // Time limits of the blocking steps.
 constexpr std::chrono::seconds ConnectLimit{90};
@@ -53,13 +44,13 @@ struct Office::Impl {
               const std::function<void()>& work);
 };
 
-class PageCutter;
+class RemoteCutter;
 
 struct OfficeDocument::Impl {
     Impl();
     ~Impl();
     QString path;
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> component;
-    std::unique_ptr<PageCutter> cutter; // the page map, made at the first cut
-    bool needsReload = false;           // the last undo did not give the document back whole
+    std::unique_ptr<RemoteCutter> cutter; // the page map, made at the first cut
+    bool needsReload = false;             // the last undo did not give the document back whole
 };

@@ -1,6 +1,6 @@
 #include "office/pagecutter.h"
 
-#include "office/officeimpl.h"
+#include "office/uno.h"
 #include "shell/apperror.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>

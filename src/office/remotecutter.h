@@ -1,0 +1,61 @@
+#pragma once
+
+// The page cutter running inside the office, for the office library's own sources only.
+
+#include "shell/apperror.h"
+
+#include <QList>
+#include <QString>
+
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+// Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
+struct CutMarksLost : AppError {
+    CutMarksLost()
+        : AppError(QStringLiteral("A mark of the page map was lost"))
+    {
+    }
+};
+
+// Loads the page cutter library into the office and sends it one command per step; see
+// cutterprotocol.h for what each step does. Every call is one round trip to the office and may
+// throw uno::Exception; the caller runs it under the office's time limit.
+class RemoteCutter {
+public:
+    // Where the cutter library is: beside the program, or where the build put it.
+    static QString libraryPath();
+
+    RemoteCutter(
+        const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
+        const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
+
+    int pageCount() const { return m_pageCount; }
+
+    // True when a piece starting at any of these pages needs its page style changed, which
+    // empties the undo stack: such documents are cut piece by piece.
+    bool needsStyleChange(const QList<int>& firstPages);
+
+    // The steps of the halving; each returns whether it changed the document.
+    bool removeAfter(int page);
+    bool removeBefore(int page);
+    bool removeMarks();
+    void undo(bool changed);
+    int saveState();
+    void restoreState(int state);
+    void setStrictMarks(bool strict);
+    bool intact();
+
+    // A piece on its own: cuts the document down to pages first..last, and back.
+    void cutPiece(int first, int last);
+    bool uncutPiece(); // true when the document is whole again
+
+private:
+    com::sun::star::uno::Any
+    run(const char* command,
+        std::initializer_list<std::pair<const char*, com::sun::star::uno::Any>> operands = {});
+
+    com::sun::star::uno::Reference<com::sun::star::task::XJob> m_job;
+    int m_pageCount = 0;
+};
