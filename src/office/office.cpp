@@ -117,8 +117,15 @@ void Office::start()
     if (m_impl->desktop.is() && m_impl->process.isRunning()) {
         return;
     }
-    const Reference<uno::XComponentContext> local = localContext();
+    // The office starts first: it takes far longer than this side's own set-up.
     m_impl->process.start();
+    Reference<uno::XComponentContext> local;
+    try {
+        local = localContext();
+    } catch (const AppError&) {
+        m_impl->process.kill();
+        throw;
+    }
     const auto deadline = std::chrono::steady_clock::now() + Uno::ConnectLimit;
     const rtl::OUString url =
         Uno::str(QStringLiteral("uno:pipe,name=") + m_impl->process.pipeName() +
@@ -140,7 +147,7 @@ void Office::start()
                     failure = QStringLiteral("it did not accept a connection in time");
                     break;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
         }
     } catch (const uno::Exception& e) {
