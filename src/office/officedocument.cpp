@@ -276,19 +276,8 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
 {
     Impl& state = *m_impl;
     const Reference<frame::XModel> model = modelOf(*m_impl);
-    bool halving = ranges.size() > 2 && !state.needsReload &&
-                   qEnvironmentVariable("QUILLORY_CUT_MODE").isEmpty();
-    if (halving) {
-        mapPagesOnce();
-        // A piece that needs its page style changed empties the undo stack on the way, which
-        // the halving cannot afford: such documents go piece by piece.
-        QList<int> firstPages;
-        for (const auto& range : ranges) {
-            firstPages.append(range.first);
-        }
-        m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::ShortLimit,
-                             [&] { halving = !state.cutter->needsStyleChange(firstPages); });
-    }
+    const bool halving = ranges.size() > 2 && !state.needsReload &&
+                         qEnvironmentVariable("QUILLORY_CUT_MODE").isEmpty();
     if (!halving) {
         for (int i = 0; i < ranges.size(); ++i) {
             savePages(ranges[i].first, ranges[i].second, pathFor(i));
@@ -296,6 +285,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         }
         return;
     }
+    mapPagesOnce();
     RemoteCutter& cutter = *state.cutter;
     const QString step = QStringLiteral("Cutting out the pages");
     // Until the halving has given the document back whole, a failure leaves it changed.
@@ -305,11 +295,16 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     std::function<void(int, int)> extract = [&](int low, int high) {
         if (low == high) {
             const QString path = pathFor(low);
+            bool styleChange = false;
             m_office.impl().call(step, Uno::StoreLimit, [&] {
                 const bool changed = cutter.removeMarks();
                 store(model, path, QString());
                 cutter.undo(changed);
+                styleChange = cutter.needsStyleChange({ranges[low].first});
             });
+            if (styleChange) {
+                showOrdinaryHeaderFirst(path);
+            }
             saved(low);
             done = low + 1;
             return;
@@ -349,6 +344,21 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         cutter.setStrictMarks(false);
         state.needsReload = !cutter.intact();
     });
+}
+
+void OfficeDocument::showOrdinaryHeaderFirst(const QString& path)
+{
+    // The piece begins inside a run of a page style whose first page has a header of its own:
+    // as on its source page, its first page shows the style's ordinary header. Changing the
+    // style in the cut document would empty its undo stack, so the saved piece is changed.
+    std::unique_ptr<OfficeDocument> piece = m_office.open(path);
+    m_office.impl().call(QStringLiteral("Saving the piece"), Uno::StoreLimit, [&] {
+        const Reference<frame::XModel> model = modelOf(piece->impl());
+        const Reference<beans::XPropertySet> style = pageStyleOfPage(model, 1);
+        style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(true));
+        store(model, path, QString());
+    });
+    piece->close();
 }
 
 void OfficeDocument::close()

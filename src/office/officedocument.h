@@ -64,6 +64,8 @@ private:
     // (edits from then on do not wait for it) and the undo stack starts empty, so that only cuts
     // are ever undone, never the marks the map sets.
     void mapPagesOnce();
+    // Makes the first page of the saved piece at path show its page style's ordinary header.
+    void showOrdinaryHeaderFirst(const QString& path);
 
     Office& m_office;
     std::unique_ptr<Impl> m_impl;

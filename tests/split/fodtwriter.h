@@ -44,6 +44,13 @@ public:
         m_body += QStringLiteral("</table:table>");
         return *this;
     }
+    // The ordinary page style gets a first-page header of its own, shown at the top of each run
+    // of that style instead of HEADERMARK.
+    FodtWriter& firstPageHeader(const QString& text)
+    {
+        m_firstHeader = text;
+        return *this;
+    }
     // A Basic macro bound to the document's load event that writes markerPath.
     FodtWriter& autoRunMacro(const QString& markerPath)
     {
@@ -131,17 +138,24 @@ private:
                    "<office:master-styles>"
                    "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
                    "<style:header><text:p>HEADERMARK</text:p></style:header>"
+                   "%3"
                    "<style:footer><text:p>FOOTERMARK</text:p></style:footer></style:master-page>"
                    "<style:master-page style:name=\"Wide\" style:page-layout-name=\"pm2\">"
                    "<style:header><text:p>WIDEHEADER</text:p></style:header>"
                    "</style:master-page>"
                    "</office:master-styles>"
                    "<office:body><office:text>%2</office:text></office:body></office:document>\n")
-            .arg(scripts, m_body);
+            .arg(
+                scripts, m_body,
+                m_firstHeader.isEmpty()
+                    ? QString()
+                    : QStringLiteral("<style:header-first><text:p>%1</text:p></style:header-first>")
+                          .arg(m_firstHeader.toHtmlEscaped()));
     }
 
     QString m_body;
     QString m_markerPath;
+    QString m_firstHeader;
     int m_tables = 0;
     bool m_afterLandscape = false;
 };

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void formats_data();
     void formats();
     void landscapeHeadersAndTables();
+    void firstPageHeaderOnlyWhereItsRunBegins_data();
+    void firstPageHeaderOnlyWhereItsRunBegins();
     void pageEndingWithTable();
     void tableFillingItsPage();
     void firstLineStaysInPlace();
@@ -395,6 +397,53 @@ void SplitDocumentTest::landscapeHeadersAndTables()
     // Every row of the table is in exactly one piece.
     for (int row = 1; row <= 90; ++row) {
         QCOMPARE(allText.count(QRegularExpression(QString("\\bRow %1\\b").arg(row))), 1);
+    }
+}
+
+void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("odt") << "h.odt"
+                         << "writer8";
+    QTest::newRow("docx") << "h.docx"
+                          << "MS Word 2007 XML";
+}
+
+void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
+{
+    // A page style with a first-page header of its own: each piece shows on its first page the
+    // header its source page shows, the first-page one only where a run of the style begins.
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    FodtWriter writer;
+    writer.firstPageHeader("FIRSTMARK")
+        .page("Page one")
+        .page("Page two")
+        .page("Page three")
+        .landscapePage("Wide page")
+        .page("Page five");
+    const QString fodt = m_work->filePath("firstheader.fodt");
+    writer.write(fodt);
+    const QString source = convert(fodt, name, filter);
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split(QLatin1Char('\f'));
+    QCOMPARE(pages, 5);
+    const QList<bool> runStarts{true, false, false, false, true};
+    for (int i = 0; i < pages; ++i) {
+        QCOMPARE(sourcePages[i].contains("FIRSTMARK"), runStarts[i]);
+    }
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), pages);
+    for (int i = 0; i < pages; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QCOMPARE(count, 1);
+        QVERIFY2(text.contains("FIRSTMARK") == runStarts[i], qPrintable(text));
+        QVERIFY2(text.contains("HEADERMARK") == sourcePages[i].contains("HEADERMARK"),
+                 qPrintable(text));
     }
 }
 
