@@ -627,11 +627,8 @@ void PageCutter::removeAfter(const PageStart& start)
         const Reference<table::XTableRows> tableRows = rows->getRows();
         const sal_Int32 total = tableRows->getCount();
         const int first = start.row - m_cut.rowsRemoved.value(k, 0);
-        // One row at a time from the end: removing a block across merged cells stops the office.
         const sal_Int32 keepUpTo = start.splitRow ? first + 1 : first;
-        for (sal_Int32 row = total - 1; row >= keepUpTo; --row) {
-            tableRows->removeByIndex(row, 1);
-        }
+        removeRows(rows, keepUpTo, total - keepUpTo);
         // The row that breaks over the page keeps what lies before the page.
         for (const QString& name : start.splitMarks) {
             const Reference<text::XTextRange> at = mark(name);
@@ -700,6 +697,48 @@ void PageCutter::removeAfter(const PageStart& start)
     }
 }
 
+void PageCutter::removeRows(const Reference<text::XTextTable>& table, int first, int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    const Reference<table::XTableRows> rows = table->getRows();
+    // A block whose edges no merged cell crosses goes at once: one undo step instead of one a
+    // row, which matters for tables of thousands of rows. Across a merged cell the office stops
+    // on a block, so there the rows go one at a time from the end.
+    if (edgeIsClean(table, first) && edgeIsClean(table, first + count)) {
+        rows->removeByIndex(first, count);
+        return;
+    }
+    for (int row = first + count - 1; row >= first; --row) {
+        rows->removeByIndex(row, 1);
+    }
+}
+
+bool PageCutter::edgeIsClean(const Reference<text::XTextTable>& table, int row)
+{
+    // The edge above row `row` (0-based, as the table stands now): no cell of that row is the
+    // continuation of a cell merged down from above it.
+    if (row <= 0) {
+        return true;
+    }
+    for (const rtl::OUString& name : table->getCellNames()) {
+        if (rowOfCellName(Uno::str(name)) != row) {
+            continue;
+        }
+        sal_Int32 span = 1;
+        try {
+            props(table->getCellByName(name))->getPropertyValue(rtl::OUString("RowSpan")) >>= span;
+        } catch (const uno::Exception&) {
+            return false;
+        }
+        if (span < 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor)
 {
     // After a table the text must go on with one paragraph: the one that followed the table is
@@ -728,9 +767,7 @@ void PageCutter::removeBefore(const PageStart& start)
         // Rows an earlier cut took from the front of this table no longer count.
         const int removed = m_cut.rowsRemoved.value(k, 0);
         const Reference<table::XTableRows> tableRows = rows->getRows();
-        for (int row = keep + removed; row < start.row; ++row) {
-            tableRows->removeByIndex(keep, 1);
-        }
+        removeRows(rows, keep, std::max(start.row - keep - removed, 0));
         m_cut.rowsRemoved[k] = std::max(removed, start.row - keep);
         // The row that breaks over the page keeps what lies on the page and after it.
         for (const QString& name : start.splitMarks) {

@@ -11,6 +11,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
@@ -109,6 +110,11 @@ private:
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
+    // Removes count rows from row first on (0-based, as the table stands now).
+    void removeRows(const com::sun::star::uno::Reference<com::sun::star::text::XTextTable>& table,
+                    int first, int count);
+    bool edgeIsClean(const com::sun::star::uno::Reference<com::sun::star::text::XTextTable>& table,
+                     int row);
     void shrinkLastParagraph();
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(

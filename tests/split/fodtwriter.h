@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 // Writes small flat ODF text documents for the engine's tests: every page is spelled out with
 // hard page breaks, so page counts are known without trusting any layout guess.
 class FodtWriter {
@@ -38,6 +40,31 @@ public:
             m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
                                      "</table:table-cell><table:table-cell><text:p>cell</text:p>"
                                      "</table:table-cell></table:table-row>")
+                          .arg(label)
+                          .arg(r);
+        }
+        m_body += QStringLiteral("</table:table>");
+        return *this;
+    }
+    // A table of rows "label 1".."label n" whose first column merges every `span` rows into one
+    // cell "Group g", so that merged cells run over page boundaries.
+    FodtWriter& mergedTable(const QString& label, int rows, int span)
+    {
+        m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column "
+                                 "table:number-columns-repeated=\"2\"/>")
+                      .arg(++m_tables);
+        for (int r = 1; r <= rows; ++r) {
+            m_body += QStringLiteral("<table:table-row>");
+            if ((r - 1) % span == 0) {
+                m_body += QStringLiteral("<table:table-cell table:number-rows-spanned=\"%1\">"
+                                         "<text:p>Group %2</text:p></table:table-cell>")
+                              .arg(std::min(span, rows - r + 1))
+                              .arg((r - 1) / span + 1);
+            } else {
+                m_body += QStringLiteral("<table:covered-table-cell/>");
+            }
+            m_body += QStringLiteral("<table:table-cell><text:p>%1 %2</text:p></table:table-cell>"
+                                     "</table:table-row>")
                           .arg(label)
                           .arg(r);
         }

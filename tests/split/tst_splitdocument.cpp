@@ -96,6 +96,8 @@ private Q_SLOTS:
     void landscapeHeadersAndTables();
     void firstPageHeaderOnlyWhereItsRunBegins_data();
     void firstPageHeaderOnlyWhereItsRunBegins();
+    void tableWithMergedCellsOverPages_data();
+    void tableWithMergedCellsOverPages();
     void pageEndingWithTable();
     void tableFillingItsPage();
     void firstLineStaysInPlace();
@@ -445,6 +447,46 @@ void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
         QVERIFY2(text.contains("HEADERMARK") == sourcePages[i].contains("HEADERMARK"),
                  qPrintable(text));
     }
+}
+
+void SplitDocumentTest::tableWithMergedCellsOverPages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("odt") << "m.odt"
+                         << "writer8";
+    QTest::newRow("docx") << "m.docx"
+                          << "MS Word 2007 XML";
+}
+
+void SplitDocumentTest::tableWithMergedCellsOverPages()
+{
+    // Rows go in blocks where no merged cell crosses the cut and one by one where one does;
+    // either way every row lands in exactly one piece and the office keeps going.
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    FodtWriter writer;
+    writer.page("Opening page").mergedTable("Row", 200, 7).page("Closing page");
+    const QString fodt = m_work->filePath("merged.fodt");
+    writer.write(fodt);
+    const QString source = convert(fodt, name, filter);
+    const int pages = pageCountOf(source);
+    QVERIFY2(pages >= 5, "the table should run over several pages");
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), pages);
+    QString allText;
+    for (const QString& piece : feedback.saved) {
+        int count = 0;
+        allText += pdfTextOf(piece, &count);
+        QVERIFY2(count == 1, qPrintable(QString("%1 has %2 pages").arg(piece).arg(count)));
+    }
+    for (int row = 1; row <= 200; ++row) {
+        QCOMPARE(allText.count(QRegularExpression(QString("\\bRow %1\\b").arg(row))), 1);
+    }
+    QVERIFY(allText.contains("Opening page"));
+    QVERIFY(allText.contains("Closing page"));
 }
 
 void SplitDocumentTest::pageEndingWithTable()
