@@ -115,26 +115,30 @@ public:
 
 private:
     // Cuts the pieces out, in order. When the office fails on one (it can stop on an odd
-    // table), a fresh office reads the document again and the rest is tried once more.
+    // table), a fresh office reads the document again and goes on from the first piece not yet
+    // saved. Only a failure met twice at the same piece ends the document.
     void savePieces(int pageCount)
     {
-        try {
-            savePiecesFrom(m_nextPiece);
-            return;
-        } catch (const AppError& error) {
-            if (error.hasLine() || m_retried) {
-                throw;
+        int attemptFrom = -1;
+        while (true) {
+            attemptFrom = m_nextPiece;
+            try {
+                savePiecesFrom(m_nextPiece);
+                return;
+            } catch (const AppError& error) {
+                if (error.hasLine() || (m_retried && m_nextPiece == attemptFrom)) {
+                    throw;
+                }
+            }
+            m_retried = true;
+            quitOffice();
+            m_office = std::make_unique<Office>();
+            m_office->start();
+            m_document = m_office->open(m_sourcePath);
+            if (m_document->pageCount() != pageCount) {
+                throw AppError(QStringLiteral("The document lays out differently when read again"));
             }
         }
-        m_retried = true;
-        quitOffice();
-        m_office = std::make_unique<Office>();
-        m_office->start();
-        m_document = m_office->open(m_sourcePath);
-        if (m_document->pageCount() != pageCount) {
-            throw AppError(QStringLiteral("The document lays out differently when read again"));
-        }
-        savePiecesFrom(m_nextPiece);
     }
 
     void savePiecesFrom(int first)

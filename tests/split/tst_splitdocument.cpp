@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,35 @@ int ownOffices(qint64 pid = getpid())
     return count;
 }
 
+// Kills the office this test process started last (the one a split under way is using).
+bool killNewestOwnOffice()
+{
+    const QString marker = OfficeProcess::commandLineMarker() + QString::number(getpid()) + "-";
+    int newest = -1;
+    int newestPid = -1;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/" + entry + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "soffice.bin") {
+            continue;
+        }
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString line = QString::fromUtf8(cmdline.readAll().replace('\0', ' '));
+        const int at = line.indexOf(marker);
+        if (at < 0) {
+            continue;
+        }
+        const int serial = line.mid(at + marker.size()).section('-', 0, 0).toInt();
+        if (serial > newest) {
+            newest = serial;
+            newestPid = entry.toInt();
+        }
+    }
+    return newestPid > 0 && ::kill(newestPid, SIGKILL) == 0;
+}
+
 QString corpusFolder()
 {
     return QDir(qEnvironmentVariable("QUILLORY_SOURCE_DIR")).filePath("../shared/corpus");
@@ -108,6 +138,7 @@ private Q_SLOTS:
     void badInputs();
     void macrosNeverRun();
     void officeEndsWithAKilledProgram();
+    void goesOnAfterTheOfficeDies();
     void installedOfficeAsksNothing();
     void pageSetupRoundTripsInPoints();
 
@@ -748,6 +779,39 @@ void SplitDocumentTest::macrosNeverRun()
     QFile piece(QDir(m_folder).filePath("macro (Page 1).fodt"));
     QVERIFY(piece.open(QIODevice::ReadOnly));
     QVERIFY(piece.readAll().contains("Module1"));
+}
+
+void SplitDocumentTest::goesOnAfterTheOfficeDies()
+{
+    // The office dies twice in the middle of a split: each time a fresh one takes over where the
+    // last piece was saved, and every piece is there once, in order.
+    struct KillingFeedback : RecordingFeedback {
+        QList<int> killAfter;
+        int kills = 0;
+        void pieceSaved(const QString& path) override
+        {
+            RecordingFeedback::pieceSaved(path);
+            if (killAfter.contains(saved.size()) && killNewestOwnOffice()) {
+                ++kills;
+            }
+        }
+    };
+    const QString source = convert(makeFodt("dying", 6), "dying.odt", "writer8");
+    KillingFeedback feedback;
+    feedback.killAfter = {2, 4};
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.kills, 2);
+    QStringList expected;
+    for (int page = 1; page <= 6; ++page) {
+        expected << QString("dying (Page %1).odt").arg(page);
+    }
+    QCOMPARE(feedback.saved.size(), 6);
+    for (int page = 1; page <= 6; ++page) {
+        QCOMPARE(QFileInfo(feedback.saved[page - 1]).fileName(), expected[page - 1]);
+        QVERIFY(pdfTextOf(feedback.saved[page - 1])
+                    .contains(QString("Text of page %1 of dying").arg(page)));
+    }
+    expectCleanFolder(m_folder, expected + QStringList{"dying.odt"});
 }
 
 void SplitDocumentTest::officeEndsWithAKilledProgram()
