@@ -23,7 +23,6 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
-#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
@@ -83,26 +82,10 @@ void PageCutter::map()
         viewCount;
     m_pageCount = std::max<int>(viewCount, pageCursor->getPage());
 
-    // Cuts are real removals, never tracked changes; protected sections would refuse them.
+    // Cuts are real removals, never tracked changes. (Protected sections need nothing: they
+    // refuse edits made in a window, not through the API, and each piece keeps its protection.
+    // Switching protection on again in a cut document brought the office down.)
     props(m_model)->setPropertyValue(rtl::OUString("RecordChanges"), uno::Any(false));
-    const Reference<container::XIndexAccess> sections(
-        Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections(),
-        UNO_QUERY_THROW);
-    for (sal_Int32 i = 0; i < sections->getCount(); ++i) {
-        Reference<beans::XPropertySet> section;
-        try {
-            section.set(sections->getByIndex(i), UNO_QUERY_THROW);
-        } catch (const uno::Exception&) {
-            continue;
-        }
-        bool isProtected = false;
-        section->getPropertyValue(rtl::OUString("IsProtected")) >>= isProtected;
-        if (isProtected) {
-            m_protectedSections.append(
-                Uno::str(Reference<container::XNamed>(section, UNO_QUERY_THROW)->getName()));
-            section->setPropertyValue(rtl::OUString("IsProtected"), uno::Any(false));
-        }
-    }
 
     // The top-level elements of the main text, in order.
     std::vector<Reference<text::XTextContent>> contents;
@@ -960,21 +943,6 @@ void PageCutter::restorePageStyles()
 
 void PageCutter::removeOwnBookmarks()
 {
-    if (!m_protectedSections.isEmpty()) {
-        const Reference<container::XNameAccess> sections =
-            Reference<text::XTextSectionsSupplier>(m_model, UNO_QUERY_THROW)->getTextSections();
-        for (const QString& name : std::as_const(m_protectedSections)) {
-            try {
-                if (sections->hasByName(Uno::str(name))) {
-                    Reference<beans::XPropertySet>(sections->getByName(Uno::str(name)),
-                                                   UNO_QUERY_THROW)
-                        ->setPropertyValue(rtl::OUString("IsProtected"), uno::Any(true));
-                }
-            } catch (const uno::Exception&) {
-                // A section the cut has emptied may not answer any more.
-            }
-        }
-    }
     const Reference<container::XNameAccess> marks =
         Reference<text::XBookmarksSupplier>(m_model, UNO_QUERY_THROW)->getBookmarks();
     const uno::Sequence<rtl::OUString> names = marks->getElementNames();

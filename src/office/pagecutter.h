@@ -69,7 +69,7 @@ public:
     // everything before page first (the first page then takes that page's style and number).
     void removeAfterPage(int last);
     void removeBeforePage(int first);
-    // Takes the program's marks out and protects again the sections the source protected.
+    // Takes the program's marks out.
     void removeOwnBookmarks();
 
     // How far the document is cut down at the moment; saved before a cut and put back after
@@ -134,7 +134,6 @@ private:
     int m_tableCount = 0;
     CutState m_cut;
     bool m_strictMarks = false;
-    QStringList m_protectedSections;      // unprotected for cutting, protected again in pieces
     QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
     QHash<QString, bool> m_firstShared;   // page style: first page shares the header
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off

@@ -71,6 +71,20 @@ public:
         m_body += QStringLiteral("</table:table>");
         return *this;
     }
+    // Everything written until endSection() goes into a section; a protected one refuses edits
+    // made in the office's window.
+    FodtWriter& beginSection(const QString& name, bool isProtected)
+    {
+        m_body += QStringLiteral("<text:section text:name=\"%1\" text:protected=\"%2\">")
+                      .arg(name.toHtmlEscaped(),
+                           isProtected ? QStringLiteral("true") : QStringLiteral("false"));
+        return *this;
+    }
+    FodtWriter& endSection()
+    {
+        m_body += QStringLiteral("</text:section>");
+        return *this;
+    }
     // The ordinary page style gets a first-page header of its own, shown at the top of each run
     // of that style instead of HEADERMARK.
     FodtWriter& firstPageHeader(const QString& text)

@@ -103,6 +103,19 @@ bool killNewestOwnOffice()
     return newestPid > 0 && ::kill(newestPid, SIGKILL) == 0;
 }
 
+// The number of protected sections in an OpenDocument file, read from its content.
+int protectedSectionsOf(const QString& path)
+{
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, zipfile; "
+                             "print(zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()"
+                             ".count('text:protected=\"true\"'))",
+                             path});
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().toInt();
+}
+
 QString corpusFolder()
 {
     return QDir(qEnvironmentVariable("QUILLORY_SOURCE_DIR")).filePath("../shared/corpus");
@@ -128,6 +141,7 @@ private Q_SLOTS:
     void firstPageHeaderOnlyWhereItsRunBegins();
     void tableWithMergedCellsOverPages_data();
     void tableWithMergedCellsOverPages();
+    void protectedSectionsAreCutAndStayProtected();
     void pageEndingWithTable();
     void tableFillingItsPage();
     void firstLineStaysInPlace();
@@ -518,6 +532,37 @@ void SplitDocumentTest::tableWithMergedCellsOverPages()
     }
     QVERIFY(allText.contains("Opening page"));
     QVERIFY(allText.contains("Closing page"));
+}
+
+void SplitDocumentTest::protectedSectionsAreCutAndStayProtected()
+{
+    // A protected section over pages 2 to 4 of 5: every piece holds its own page only, and the
+    // part of the section in it is still protected.
+    FodtWriter writer;
+    writer.page("Page 1 of the protected")
+        .beginSection("Locked", true)
+        .page("Page 2 of the protected")
+        .page("Page 3 of the protected")
+        .page("Page 4 of the protected")
+        .endSection()
+        .page("Page 5 of the protected");
+    const QString fodt = m_work->filePath("protected.fodt");
+    writer.write(fodt);
+    const QString source = convert(fodt, "p.odt", "writer8");
+    QCOMPARE(pageCountOf(source), 5);
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 5);
+    for (int page = 1; page <= 5; ++page) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[page - 1], &count);
+        QCOMPARE(count, 1);
+        for (int other = 1; other <= 5; ++other) {
+            QCOMPARE(text.contains(QString("Page %1 of the protected").arg(other)), other == page);
+        }
+        QCOMPARE(protectedSectionsOf(feedback.saved[page - 1]), page >= 2 && page <= 4 ? 1 : 0);
+    }
 }
 
 void SplitDocumentTest::pageEndingWithTable()
