@@ -243,11 +243,7 @@ void OfficeDocument::savePages(int first, int last, const QString& path)
 {
     Impl& state = *m_impl;
     if (state.needsReload) {
-        // The last undo did not give the document back whole: start again from the file.
-        close();
-        std::unique_ptr<OfficeDocument> fresh = m_office.open(m_impl->path);
-        m_impl->component = fresh->impl().component;
-        fresh->impl().component.clear();
+        reloadFromFile();
     }
     const Reference<frame::XModel> model = modelOf(*m_impl);
     mapPagesOnce();
@@ -331,9 +327,17 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     try {
         extract(0, static_cast<int>(ranges.size()) - 1);
     } catch (const CutMarksLost&) {
-        // An undo did not bring every mark back: the rest goes piece by piece from the file,
-        // read again with a page map of its own.
+        // An undo did not bring every mark back: the document is read again from its file, with
+        // a page map of its own, and the rest is cut in halves again; when no piece came out
+        // before the marks were lost, piece by piece.
         state.needsReload = true;
+        if (done > 0 && ranges.size() - done > 2) {
+            reloadFromFile();
+            savePieces(
+                ranges.mid(done), [&](int i) { return pathFor(done + i); },
+                [&](int i) { saved(done + i); });
+            return;
+        }
         for (int i = done; i < ranges.size(); ++i) {
             savePages(ranges[i].first, ranges[i].second, pathFor(i));
             saved(i);
@@ -344,6 +348,14 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         cutter.setStrictMarks(false);
         state.needsReload = !cutter.intact();
     });
+}
+
+void OfficeDocument::reloadFromFile()
+{
+    close();
+    std::unique_ptr<OfficeDocument> fresh = m_office.open(m_impl->path);
+    m_impl->component = fresh->impl().component;
+    fresh->impl().component.clear();
 }
 
 void OfficeDocument::showOrdinaryHeaderFirst(const QString& path)

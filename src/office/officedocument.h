@@ -64,6 +64,8 @@ private:
     // (edits from then on do not wait for it) and the undo stack starts empty, so that only cuts
     // are ever undone, never the marks the map sets.
     void mapPagesOnce();
+    // Closes the document, cut or not, and loads it again from its file.
+    void reloadFromFile();
     // Makes the first page of the saved piece at path show its page style's ordinary header.
     void showOrdinaryHeaderFirst(const QString& path);
 
