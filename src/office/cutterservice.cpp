@@ -167,9 +167,8 @@ private:
         }
         auto cutter = std::make_unique<PageCutter>(model);
         cutter->map();
-        // The layout is not needed any more: edits from here on do not wait for it. The undo
-        // stack starts empty, so that only cuts are ever undone, never the marks the map set.
-        model->lockControllers();
+        // The undo stack starts empty, so that only cuts are ever undone, never the marks the
+        // map set.
         m_undo.set(
             Reference<document::XUndoManagerSupplier>(model, UNO_QUERY_THROW)->getUndoManager(),
             UNO_QUERY_THROW);

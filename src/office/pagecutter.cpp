@@ -494,6 +494,9 @@ void PageCutter::map()
             }
         }
     }
+    // The layout is read: from here on edits do not wait for it. (Without the lock every mark
+    // set lays the document out again, which made setting them the costliest part of the map.)
+    m_model->lockControllers();
     for (const PendingMark& entry : pending) {
         bool placed = true;
         try {
