@@ -499,6 +499,9 @@ void PageCutter::map()
             }
         }
         markElement(start.element - 1);
+        // A page that opens with a table right after another table is cut at the end of the
+        // last paragraph before them.
+        markElement(paragraphBefore(start.element));
         markElement(start.element);
         markElement(start.element + 1);
         if (start.kind == PageStart::Kind::InTable) {
@@ -598,6 +601,15 @@ Reference<text::XTextRange> PageCutter::elementStart(int element) const
     return Reference<text::XTextContent>(marks->getByName(name), UNO_QUERY_THROW)
         ->getAnchor()
         ->getStart();
+}
+
+int PageCutter::paragraphBefore(int element) const
+{
+    int previous = element - 1;
+    while (previous >= 0 && m_elements[previous].isTable) {
+        --previous;
+    }
+    return previous;
 }
 
 void PageCutter::disposeTables(int from, int to)
@@ -752,8 +764,12 @@ void PageCutter::removeBefore(const PageStart& start)
         if (k == 0 || front >= k) {
             return;
         }
-        // Paragraphs before the table: all but one go with a cursor, the last by itself.
-        int previous = k - 1;
+        // Paragraphs before the table: all but one go with a cursor, the last by itself. The
+        // tables between them are gone already.
+        const int previous = paragraphBefore(k);
+        if (previous < front) {
+            return;
+        }
         const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
         cursor->gotoStart(false);
         const Reference<text::XTextRange> previousStart = elementStart(previous);
@@ -766,6 +782,9 @@ void PageCutter::removeBefore(const PageStart& start)
         // The one paragraph left before the table cannot be taken out (disposing it stops the
         // office); it is made as small as it can be instead.
         shrinkParagraph(cursor);
+        // Hidden as well: it takes no room, so a table that opens its page by a break or a page
+        // style of its own does not leave it alone on a blank page.
+        hideParagraph(cursor);
         return;
     }
     Reference<text::XTextRange> position;

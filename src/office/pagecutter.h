@@ -109,6 +109,8 @@ private:
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
+    // The last paragraph before the element, -1 when none.
+    int paragraphBefore(int element) const;
     void shrinkLastParagraph();
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(

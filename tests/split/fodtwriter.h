@@ -28,22 +28,16 @@ public:
         m_afterLandscape = true;
         return *this;
     }
-    // A table of rows "label 1".."label n" right after the current text.
-    FodtWriter& table(const QString& label, int rows)
+    // A paragraph on the current page.
+    FodtWriter& text(const QString& text)
     {
-        m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column "
-                                 "table:number-columns-repeated=\"2\"/>")
-                      .arg(++m_tables);
-        for (int r = 1; r <= rows; ++r) {
-            m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
-                                     "</table:table-cell><table:table-cell><text:p>cell</text:p>"
-                                     "</table:table-cell></table:table-row>")
-                          .arg(label)
-                          .arg(r);
-        }
-        m_body += QStringLiteral("</table:table>");
+        m_body += paragraph(QStringLiteral("P"), text);
         return *this;
     }
+    // A table of rows "label 1".."label n" right after the current text.
+    FodtWriter& table(const QString& label, int rows) { return addTable(label, rows, false); }
+    // A table that opens a new page itself (a page style of its own, no paragraph before it).
+    FodtWriter& pageTable(const QString& label, int rows) { return addTable(label, rows, true); }
     // A Basic macro bound to the document's load event that writes markerPath.
     FodtWriter& autoRunMacro(const QString& markerPath)
     {
@@ -62,6 +56,24 @@ public:
     }
 
 private:
+    FodtWriter& addTable(const QString& label, int rows, bool breakBefore)
+    {
+        m_body +=
+            QStringLiteral("<table:table table:name=\"T%1\"%2><table:table-column "
+                           "table:number-columns-repeated=\"2\"/>")
+                .arg(++m_tables)
+                .arg(breakBefore ? QStringLiteral(" table:style-name=\"BreakTable\"") : QString());
+        for (int r = 1; r <= rows; ++r) {
+            m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
+                                     "</table:table-cell><table:table-cell><text:p>cell</text:p>"
+                                     "</table:table-cell></table:table-row>")
+                          .arg(label)
+                          .arg(r);
+        }
+        m_body += QStringLiteral("</table:table>");
+        return *this;
+    }
+
     QString paragraph(const QString& style, const QString& text)
     {
         QString styleName = style;
@@ -113,6 +125,10 @@ private:
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "<style:style style:name=\"BreakTable\" style:family=\"table\" "
+                   "style:master-page-name=\"Standard\">"
+                   "<style:table-properties style:width=\"17cm\" table:align=\"left\" "
+                   "fo:break-before=\"page\"/></style:style>"
                    "<style:style style:name=\"Landscape\" style:family=\"paragraph\" "
                    "style:master-page-name=\"Wide\"/>"
                    "<style:style style:name=\"Portrait\" style:family=\"paragraph\" "
