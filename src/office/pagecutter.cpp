@@ -603,6 +603,34 @@ Reference<text::XTextRange> PageCutter::elementStart(int element) const
         ->getStart();
 }
 
+bool PageCutter::emptyWithFrames(const Reference<text::XTextRange>& start) const
+{
+    if (!start.is()) {
+        return false;
+    }
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(start);
+    Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+    if (!cursor->getString().isEmpty()) {
+        return false;
+    }
+    // Frames anchored at a character show among the paragraph's portions.
+    const Reference<container::XEnumerationAccess> paragraph(
+        Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)
+            ->createEnumeration()
+            ->nextElement(),
+        UNO_QUERY_THROW);
+    const Reference<container::XEnumeration> portions = paragraph->createEnumeration();
+    while (portions->hasMoreElements()) {
+        rtl::OUString type;
+        props(Reference<uno::XInterface>(portions->nextElement(), UNO_QUERY_THROW))
+            ->getPropertyValue(rtl::OUString("TextPortionType")) >>= type;
+        if (type == "Frame") {
+            return true;
+        }
+    }
+    return false;
+}
+
 int PageCutter::paragraphBefore(int element) const
 {
     int previous = element - 1;
@@ -703,11 +731,13 @@ void PageCutter::removeAfter(const PageStart& start)
         return;
     }
     const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(paragraphStart);
-    if (k > 0 && !m_elements[k - 1].isTable) {
+    if (k > 0 && !m_elements[k - 1].isTable && !emptyWithFrames(elementStart(k - 1))) {
         cursor->goLeft(1, false);
         cursor->gotoEnd(true);
         cursor->setString(rtl::OUString());
     } else {
+        // After an empty paragraph too: a deletion from its end would take the frames anchored
+        // in it (the office takes it for wholly deleted).
         emptyFrom(cursor);
     }
 }
@@ -808,6 +838,19 @@ void PageCutter::removeBefore(const PageStart& start)
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoStart(false);
     cursor->gotoRange(position, true);
+    const Reference<text::XParagraphCursor> paragraphs(cursor, UNO_QUERY_THROW);
+    if (start.kind == PageStart::Kind::Element && emptyWithFrames(position) &&
+        paragraphs->gotoPreviousParagraph(true)) {
+        // A frame anchored in an empty paragraph goes with a deletion that ends at its start
+        // (the office takes the paragraph for wholly deleted): the text up to the end of the
+        // paragraph before goes, and that paragraph by itself.
+        paragraphs->gotoEndOfParagraph(true);
+        cursor->setString(rtl::OUString());
+        const Reference<container::XEnumeration> emptied =
+            Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration();
+        Reference<lang::XComponent>(emptied->nextElement(), UNO_QUERY_THROW)->dispose();
+        return;
+    }
     cursor->setString(rtl::OUString());
 }
 

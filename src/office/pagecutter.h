@@ -109,6 +109,9 @@ private:
     void removeBefore(const PageStart& start);
     void removeAfter(const PageStart& start);
     void disposeTables(int from, int to); // top-level tables with from <= index < to
+    // Whether the paragraph starting there is empty but for frames anchored in it.
+    bool emptyWithFrames(
+        const com::sun::star::uno::Reference<com::sun::star::text::XTextRange>& start) const;
     // The last paragraph before the element, -1 when none.
     int paragraphBefore(int element) const;
     void shrinkLastParagraph();

@@ -28,6 +28,16 @@ public:
         m_afterLandscape = true;
         return *this;
     }
+    // A page opened by an empty paragraph that holds only a text frame anchored in it.
+    FodtWriter& framePage(const QString& text)
+    {
+        m_body += QStringLiteral("<text:p text:style-name=\"Break\"><draw:frame "
+                                 "text:anchor-type=\"char\" svg:x=\"0cm\" svg:y=\"0cm\" "
+                                 "svg:width=\"8cm\" svg:height=\"2cm\"><draw:text-box><text:p>%1"
+                                 "</text:p></draw:text-box></draw:frame></text:p>")
+                      .arg(text.toHtmlEscaped());
+        return *this;
+    }
     // A paragraph on the current page.
     FodtWriter& text(const QString& text)
     {
@@ -110,6 +120,8 @@ private:
                    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
                    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                   "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                   "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
                    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
                    "xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\" "
                    "xmlns:ooo=\"http://openoffice.org/2004/office\" "

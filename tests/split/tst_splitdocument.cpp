@@ -549,6 +549,13 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList tableMarks{"Alpha 1", "Bravo 1", "Delta 1"};
     QTest::newRow("table after table, odt") << tableAfterTable << "tt.odt" << tableMarks;
     QTest::newRow("table after table, docx") << tableAfterTable << "tt.docx" << tableMarks;
+    // A page that opens with an empty paragraph holding a frame: the frame stays.
+    const QString framed =
+        fixture("framed.fodt",
+                FodtWriter().page("Opening page").framePage("Framed words").page("Closing page"));
+    const QStringList frameMarks{"Opening page", "Framed words", "Closing page"};
+    QTest::newRow("frame opening a page, odt") << framed << "fr.odt" << frameMarks;
+    QTest::newRow("frame opening a page, doc") << framed << "fr.doc" << frameMarks;
 }
 
 void SplitDocumentTest::piecesHoldTheirPages()
