@@ -804,6 +804,9 @@ void PageCutter::removeBefore(const PageStart& start)
         cursor->gotoStart(false);
         const Reference<text::XTextRange> previousStart = elementStart(previous);
         if (!previousStart.is()) {
+            if (m_strictMarks) {
+                throw MarksLost();
+            }
             return;
         }
         cursor->gotoRange(previousStart, true);
