@@ -679,8 +679,12 @@ void PageCutter::removeAfter(const PageStart& start)
                 if (at.is()) {
                     const Reference<text::XTextCursor> cursor =
                         at->getText()->createTextCursorByRange(at);
+                    // From the start of a paragraph, the paragraph mark before it goes too: an
+                    // empty paragraph left at the end of the cell would break onto a page of
+                    // its own.
                     cursor->gotoEnd(true);
                     cursor->setString(rtl::OUString());
+                    dropSpaceBelow(cursor);
                 }
             } catch (const uno::Exception&) {
                 // A cell whose part cannot be reached (inside a nested table) stays whole.
@@ -711,6 +715,7 @@ void PageCutter::removeAfter(const PageStart& start)
         const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(position);
         cursor->gotoEnd(true);
         cursor->setString(rtl::OUString());
+        dropSpaceBelow(cursor);
         return;
     }
     // The page begins with element k: it and everything after it go, and so does the paragraph
@@ -740,6 +745,14 @@ void PageCutter::removeAfter(const PageStart& start)
         // in it (the office takes it for wholly deleted).
         emptyFrom(cursor);
     }
+}
+
+void PageCutter::dropSpaceBelow(const Reference<text::XTextCursor>& cursor)
+{
+    // The paragraph cut at the page's end went on to the next page in the source, so its space
+    // below took no room there; in the piece it would, and a line or a table row that filled
+    // the page to its bottom would spill onto a page of its own.
+    props(cursor)->setPropertyValue(rtl::OUString("ParaBottomMargin"), uno::Any(sal_Int32(0)));
 }
 
 void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor)

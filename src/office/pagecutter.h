@@ -115,6 +115,8 @@ private:
     // The last paragraph before the element, -1 when none.
     int paragraphBefore(int element) const;
     void shrinkLastParagraph();
+    void
+    dropSpaceBelow(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);

@@ -38,6 +38,16 @@ public:
                       .arg(text.toHtmlEscaped());
         return *this;
     }
+    // A table of one cell holding a paragraph with a wide space below it.
+    FodtWriter& spacedCell(const QString& text)
+    {
+        m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column/>"
+                                 "<table:table-row><table:table-cell>%2</table:table-cell>"
+                                 "</table:table-row></table:table>")
+                      .arg(++m_tables)
+                      .arg(paragraph(QStringLiteral("SpacedBelow"), text));
+        return *this;
+    }
     // A paragraph on the current page.
     FodtWriter& text(const QString& text)
     {
@@ -137,6 +147,8 @@ private:
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "<style:style style:name=\"SpacedBelow\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:margin-bottom=\"4cm\"/></style:style>"
                    "<style:style style:name=\"BreakTable\" style:family=\"table\" "
                    "style:master-page-name=\"Standard\">"
                    "<style:table-properties style:width=\"17cm\" table:align=\"left\" "

@@ -556,6 +556,15 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList frameMarks{"Opening page", "Framed words", "Closing page"};
     QTest::newRow("frame opening a page, odt") << framed << "fr.odt" << frameMarks;
     QTest::newRow("frame opening a page, doc") << framed << "fr.doc" << frameMarks;
+    // A table row whose paragraph has a wide space below runs from page 1 onto page 2: ending
+    // page 1's piece, the row must not take that space and spill onto a page of its own.
+    const QString spaced =
+        fixture("spaced.fodt", FodtWriter()
+                                   .spacedCell("Opening words " + QString("filler ").repeated(900))
+                                   .text("Closing words"));
+    const QStringList spacedMarks{"Opening words", "Closing words"};
+    QTest::newRow("space below a cut cell, odt") << spaced << "sp.odt" << spacedMarks;
+    QTest::newRow("space below a cut cell, docx") << spaced << "sp.docx" << spacedMarks;
 }
 
 void SplitDocumentTest::piecesHoldTheirPages()
