@@ -11,6 +11,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
@@ -114,6 +115,16 @@ private:
         const com::sun::star::uno::Reference<com::sun::star::text::XTextRange>& start) const;
     // The last paragraph before the element, -1 when none.
     int paragraphBefore(int element) const;
+    // Cuts a table nested in the cell outer at the row that starts at rowStart, with what lies
+    // beside it in the cell: keeps that row and what follows, or what comes before it.
+    void
+    cutNestedTable(const com::sun::star::uno::Reference<com::sun::star::text::XTextRange>& rowStart,
+                   const com::sun::star::uno::Reference<com::sun::star::text::XText>& outer,
+                   bool keepAfter);
+    // The cell of row `row` of a top-level table that holds the nested table of a split mark.
+    com::sun::star::uno::Reference<com::sun::star::text::XText>
+    outerCell(const com::sun::star::uno::Reference<com::sun::star::text::XTextTable>& table,
+              const QString& splitMark, int row) const;
     void shrinkLastParagraph();
     void
     dropSpaceBelow(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
@@ -137,7 +148,8 @@ private:
     bool m_strictMarks = false;
     QStringList m_protectedSections;      // unprotected for cutting, protected again in pieces
     QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
-    QHash<QString, bool> m_firstShared;   // page style: first page shares the header
+    QHash<QString, QString> m_nestedRowColumns; // split mark in a nested table: the outer column
+    QHash<QString, bool> m_firstShared;         // page style: first page shares the header
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
     std::optional<bool> m_wordSpacing;    // the layout follows Word at the top of pages
     std::optional<bool> m_collapseAtTops; // ... and in Word 2013's way

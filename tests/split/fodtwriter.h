@@ -38,6 +38,26 @@ public:
                       .arg(text.toHtmlEscaped());
         return *this;
     }
+    // A table of one cell holding a table of rows "label 1".."label n" between two paragraphs.
+    FodtWriter& nestedTable(const QString& label, int rows)
+    {
+        const QString outer = QStringLiteral("T%1").arg(++m_tables);
+        QString inner =
+            QStringLiteral("<table:table table:name=\"T%1\"><table:table-column/>").arg(++m_tables);
+        for (int r = 1; r <= rows; ++r) {
+            inner += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
+                                    "</table:table-cell></table:table-row>")
+                         .arg(label)
+                         .arg(r);
+        }
+        inner += QStringLiteral("</table:table>");
+        m_body += QStringLiteral("<table:table table:name=\"%1\"><table:table-column/>"
+                                 "<table:table-row><table:table-cell><text:p>Above</text:p>%2"
+                                 "<text:p>Below</text:p></table:table-cell></table:table-row>"
+                                 "</table:table>")
+                      .arg(outer, inner);
+        return *this;
+    }
     // A table of one cell holding a paragraph with a wide space below it.
     FodtWriter& spacedCell(const QString& text)
     {

@@ -565,6 +565,12 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList spacedMarks{"Opening words", "Closing words"};
     QTest::newRow("space below a cut cell, odt") << spaced << "sp.odt" << spacedMarks;
     QTest::newRow("space below a cut cell, docx") << spaced << "sp.docx" << spacedMarks;
+    // A table nested in the one cell of a table runs over three pages: it is cut between rows.
+    const QString nested = fixture(
+        "nested.fodt", FodtWriter().text("Opening words").nestedTable("Row", 110).text("Closing"));
+    const QStringList nestedMarks{"Opening words", "Row 60", "Row 105"};
+    QTest::newRow("table nested in a cell, odt") << nested << "ne.odt" << nestedMarks;
+    QTest::newRow("table nested in a cell, docx") << nested << "ne.docx" << nestedMarks;
 }
 
 void SplitDocumentTest::piecesHoldTheirPages()
