@@ -42,6 +42,7 @@ const QString ElementMark = QStringLiteral("QuilloryCutElement");
 const QString PageMark = QStringLiteral("QuilloryCutPage");
 const QString TableMark = QStringLiteral("QuilloryCutTable");
 const QString SplitMark = QStringLiteral("QuilloryCutSplit");
+const QString NestedRowTag = QStringLiteral("row"); // ends a split mark at a nested table's row
 
 Reference<beans::XPropertySet> props(const Reference<uno::XInterface>& object)
 {
@@ -55,12 +56,47 @@ Reference<text::XTextTable> tableAt(const Reference<text::XTextViewCursor>& curs
     return result;
 }
 
+// The column of a cell name: "B3" lies in column "B".
+QString columnOfCellName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]+"));
+    return pattern.match(name).captured(0);
+}
+
 // The top-level row of a cell name: "B3" and "B3.1.2" lie in row 3 (index 2).
 int rowOfCellName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]+([0-9]+)"));
     const auto match = pattern.match(name);
     return match.hasMatch() ? match.captured(1).toInt() - 1 : 0;
+}
+// The start of the first row of a table whose first cell's start passes the test (null when
+// none does): where a cut between its rows lies.
+Reference<text::XTextRange>
+nestedRowStart(const Reference<text::XTextTable>& table,
+               const std::function<bool(const Reference<text::XTextRange>&)>& onPage)
+{
+    std::vector<rtl::OUString> firstCells;
+    for (const rtl::OUString& cellName : table->getCellNames()) {
+        const int row = rowOfCellName(Uno::str(cellName));
+        if (row >= static_cast<int>(firstCells.size())) {
+            firstCells.resize(row + 1);
+        }
+        if (firstCells[row].isEmpty()) {
+            firstCells[row] = cellName;
+        }
+    }
+    for (const rtl::OUString& cellName : firstCells) {
+        if (cellName.isEmpty()) {
+            continue;
+        }
+        const Reference<text::XTextRange> cellStart =
+            Reference<text::XText>(table->getCellByName(cellName), UNO_QUERY_THROW)->getStart();
+        if (onPage(cellStart)) {
+            return cellStart;
+        }
+    }
+    return {};
 }
 } // namespace
 
@@ -286,6 +322,7 @@ void PageCutter::map()
         struct Mark {
             Reference<text::XText> text;
             Reference<text::XTextRange> at;
+            bool nestedRow = false; // at is the start of a row of a table nested in the cell
         };
         std::vector<Mark> marks;
         bool crosses = false;
@@ -313,9 +350,24 @@ void PageCutter::map()
             const Reference<container::XEnumeration> parts =
                 Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)
                     ->createEnumeration();
+            bool nestedRow = false;
             while (parts->hasMoreElements()) {
                 const Reference<text::XTextContent> part(parts->nextElement(), UNO_QUERY);
-                if (!part.is() || Reference<text::XTextTable>(part, UNO_QUERY).is()) {
+                if (!part.is()) {
+                    continue;
+                }
+                const Reference<text::XTextTable> nested(part, UNO_QUERY);
+                if (nested.is()) {
+                    // A table nested in the cell that runs over the top of the page is cut
+                    // between its rows: the first row that starts on the page or later.
+                    at = nestedRowStart(nested, [&](const Reference<text::XTextRange>& range) {
+                        return pageOf(range) >= page;
+                    });
+                    if (at.is()) {
+                        nestedRow = true;
+                        crosses = true;
+                        break;
+                    }
                     continue;
                 }
                 const Reference<text::XTextRange> partStart = part->getAnchor()->getStart();
@@ -325,7 +377,8 @@ void PageCutter::map()
                     break;
                 }
             }
-            marks.push_back({text, at.is() ? at : text->getEnd()});
+            marks.push_back(
+                {at.is() ? at->getText() : text, at.is() ? at : text->getEnd(), nestedRow});
         }
         if (!crosses) {
             return;
@@ -334,14 +387,19 @@ void PageCutter::map()
         start.kind = PageStart::Kind::InTable;
         start.splitRow = true;
         for (size_t i = 0; i < marks.size(); ++i) {
-            const QString name =
-                SplitMark + QString::number(page) + QLatin1Char('_') + QString::number(i);
+            const QString name = SplitMark + QString::number(page) + QLatin1Char('_') +
+                                 QString::number(i) +
+                                 (marks[i].nestedRow ? NestedRowTag : QString());
             start.splitMarks.append(name);
             pending.push_back({marks[i].text, marks[i].at, name, [this, page, name](bool placed) {
                                    if (!placed) {
                                        m_pageStarts[page - 1].splitMarks.removeAll(name);
                                    }
                                }});
+            if (marks[i].nestedRow) {
+                // The cell around the nested table is found again by its column in the row.
+                m_nestedRowColumns.insert(name, columnOfCellName(Uno::str(rows.cells[row][i])));
+            }
         }
     };
 
@@ -482,6 +540,9 @@ void PageCutter::map()
             }
         }
         markElement(start.element - 1);
+        // A page that opens with a table right after another table is cut at the end of the
+        // last paragraph before them.
+        markElement(paragraphBefore(start.element));
         markElement(start.element);
         markElement(start.element + 1);
         if (start.kind == PageStart::Kind::InTable) {
@@ -586,6 +647,43 @@ Reference<text::XTextRange> PageCutter::elementStart(int element) const
         ->getStart();
 }
 
+bool PageCutter::emptyWithFrames(const Reference<text::XTextRange>& start) const
+{
+    if (!start.is()) {
+        return false;
+    }
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(start);
+    Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
+    if (!cursor->getString().isEmpty()) {
+        return false;
+    }
+    // Frames anchored at a character show among the paragraph's portions.
+    const Reference<container::XEnumerationAccess> paragraph(
+        Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)
+            ->createEnumeration()
+            ->nextElement(),
+        UNO_QUERY_THROW);
+    const Reference<container::XEnumeration> portions = paragraph->createEnumeration();
+    while (portions->hasMoreElements()) {
+        rtl::OUString type;
+        props(Reference<uno::XInterface>(portions->nextElement(), UNO_QUERY_THROW))
+            ->getPropertyValue(rtl::OUString("TextPortionType")) >>= type;
+        if (type == "Frame") {
+            return true;
+        }
+    }
+    return false;
+}
+
+int PageCutter::paragraphBefore(int element) const
+{
+    int previous = element - 1;
+    while (previous >= 0 && m_elements[previous].isTable) {
+        --previous;
+    }
+    return previous;
+}
+
 void PageCutter::disposeTables(int from, int to)
 {
     for (int i = std::max(from, 0); i < std::min(to, static_cast<int>(m_elements.size())); ++i) {
@@ -619,11 +717,17 @@ void PageCutter::removeAfter(const PageStart& start)
         for (const QString& name : start.splitMarks) {
             const Reference<text::XTextRange> at = mark(name);
             try {
-                if (at.is()) {
+                if (at.is() && name.endsWith(NestedRowTag)) {
+                    cutNestedTable(at, outerCell(rows, name, first), false);
+                } else if (at.is()) {
                     const Reference<text::XTextCursor> cursor =
                         at->getText()->createTextCursorByRange(at);
+                    // From the start of a paragraph, the paragraph mark before it goes too: an
+                    // empty paragraph left at the end of the cell would break onto a page of
+                    // its own.
                     cursor->gotoEnd(true);
                     cursor->setString(rtl::OUString());
+                    dropSpaceBelow(cursor);
                 }
             } catch (const uno::Exception&) {
                 // A cell whose part cannot be reached (inside a nested table) stays whole.
@@ -654,6 +758,7 @@ void PageCutter::removeAfter(const PageStart& start)
         const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(position);
         cursor->gotoEnd(true);
         cursor->setString(rtl::OUString());
+        dropSpaceBelow(cursor);
         return;
     }
     // The page begins with element k: it and everything after it go, and so does the paragraph
@@ -674,11 +779,13 @@ void PageCutter::removeAfter(const PageStart& start)
         return;
     }
     const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(paragraphStart);
-    if (k > 0 && !m_elements[k - 1].isTable) {
+    if (k > 0 && !m_elements[k - 1].isTable && !emptyWithFrames(elementStart(k - 1))) {
         cursor->goLeft(1, false);
         cursor->gotoEnd(true);
         cursor->setString(rtl::OUString());
     } else {
+        // After an empty paragraph too: a deletion from its end would take the frames anchored
+        // in it (the office takes it for wholly deleted).
         emptyFrom(cursor);
     }
 }
@@ -725,6 +832,97 @@ bool PageCutter::edgeIsClean(const Reference<text::XTextTable>& table, int row)
     return true;
 }
 
+Reference<text::XText> PageCutter::outerCell(const Reference<text::XTextTable>& table,
+                                             const QString& splitMark, int row) const
+{
+    const QString name = m_nestedRowColumns.value(splitMark) + QString::number(row + 1);
+    return Reference<text::XText>(table->getCellByName(Uno::str(name)), UNO_QUERY);
+}
+
+void PageCutter::cutNestedTable(const Reference<text::XTextRange>& rowStart,
+                                const Reference<text::XText>& outer, bool keepAfter)
+{
+    if (!outer.is()) {
+        return; // the cell cannot be found again: it stays whole
+    }
+    const Reference<text::XTextCursor> at = rowStart->getText()->createTextCursorByRange(rowStart);
+    Reference<text::XTextTable> nested;
+    props(at)->getPropertyValue(rtl::OUString("TextTable")) >>= nested;
+    Reference<beans::XPropertySet> cell;
+    props(at)->getPropertyValue(rtl::OUString("Cell")) >>= cell;
+    if (!nested.is() || !cell.is()) {
+        return;
+    }
+    rtl::OUString cellName;
+    cell->getPropertyValue(rtl::OUString("CellName")) >>= cellName;
+    const int row = rowOfCellName(Uno::str(cellName));
+    const rtl::OUString nestedName =
+        Reference<container::XNamed>(nested, UNO_QUERY_THROW)->getName();
+
+    // What the cell around the nested table holds before and after it.
+    std::vector<Reference<text::XTextContent>> before;
+    std::vector<Reference<text::XTextContent>> after;
+    bool seen = false;
+    const Reference<container::XEnumeration> parts =
+        Reference<container::XEnumerationAccess>(outer, UNO_QUERY_THROW)->createEnumeration();
+    while (parts->hasMoreElements()) {
+        const Reference<text::XTextContent> part(parts->nextElement(), UNO_QUERY);
+        if (!part.is()) {
+            continue;
+        }
+        const Reference<container::XNamed> named(part, UNO_QUERY);
+        if (Reference<text::XTextTable>(part, UNO_QUERY).is() && named.is() &&
+            named->getName() == nestedName) {
+            seen = true;
+        } else {
+            (seen ? after : before).push_back(part);
+        }
+    }
+    std::vector<Reference<text::XTextContent>>& away = keepAfter ? before : after;
+    std::vector<Reference<text::XTextContent>> paragraphs;
+    for (const Reference<text::XTextContent>& part : away) {
+        if (Reference<text::XTextTable>(part, UNO_QUERY).is()) {
+            part->dispose();
+        } else {
+            paragraphs.push_back(part);
+        }
+    }
+    if (!paragraphs.empty()) {
+        // The text there goes; the one paragraph a table needs beside it stays, as small as
+        // it can be and hidden.
+        const Reference<text::XTextCursor> cursor =
+            outer->createTextCursorByRange(paragraphs.front()->getAnchor()->getStart());
+        cursor->gotoRange(paragraphs.back()->getAnchor()->getEnd(), true);
+        cursor->setString(rtl::OUString());
+        shrinkParagraph(cursor);
+        hideParagraph(cursor);
+    }
+
+    const Reference<table::XTableRows> rows = nested->getRows();
+    if (keepAfter) {
+        bool repeat = false;
+        sal_Int32 headerRows = 0;
+        props(nested)->getPropertyValue(rtl::OUString("RepeatHeadline")) >>= repeat;
+        if (repeat) {
+            props(nested)->getPropertyValue(rtl::OUString("HeaderRowCount")) >>= headerRows;
+        }
+        const int keep = std::min(static_cast<int>(headerRows), row);
+        removeRows(nested, keep, row - keep);
+    } else if (row == 0) {
+        Reference<text::XTextContent>(nested, UNO_QUERY_THROW)->dispose();
+    } else {
+        removeRows(nested, row, rows->getCount() - row);
+    }
+}
+
+void PageCutter::dropSpaceBelow(const Reference<text::XTextCursor>& cursor)
+{
+    // The paragraph cut at the page's end went on to the next page in the source, so its space
+    // below took no room there; in the piece it would, and a line or a table row that filled
+    // the page to its bottom would spill onto a page of its own.
+    props(cursor)->setPropertyValue(rtl::OUString("ParaBottomMargin"), uno::Any(sal_Int32(0)));
+}
+
 void PageCutter::emptyFrom(const Reference<text::XTextCursor>& cursor)
 {
     // After a table the text must go on with one paragraph: the one that followed the table is
@@ -759,7 +957,9 @@ void PageCutter::removeBefore(const PageStart& start)
         for (const QString& name : start.splitMarks) {
             const Reference<text::XTextRange> at = mark(name);
             try {
-                if (at.is()) {
+                if (at.is() && name.endsWith(NestedRowTag)) {
+                    cutNestedTable(at, outerCell(rows, name, keep), true);
+                } else if (at.is()) {
                     const Reference<text::XTextCursor> cursor = at->getText()->createTextCursor();
                     cursor->gotoStart(false);
                     cursor->gotoRange(at, true);
@@ -775,12 +975,19 @@ void PageCutter::removeBefore(const PageStart& start)
         if (k == 0 || front >= k) {
             return;
         }
-        // Paragraphs before the table: all but one go with a cursor, the last by itself.
-        int previous = k - 1;
+        // Paragraphs before the table: all but one go with a cursor, the last by itself. The
+        // tables between them are gone already.
+        const int previous = paragraphBefore(k);
+        if (previous < front) {
+            return;
+        }
         const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
         cursor->gotoStart(false);
         const Reference<text::XTextRange> previousStart = elementStart(previous);
         if (!previousStart.is()) {
+            if (m_strictMarks) {
+                throw MarksLost();
+            }
             return;
         }
         cursor->gotoRange(previousStart, true);
@@ -789,6 +996,9 @@ void PageCutter::removeBefore(const PageStart& start)
         // The one paragraph left before the table cannot be taken out (disposing it stops the
         // office); it is made as small as it can be instead.
         shrinkParagraph(cursor);
+        // Hidden as well: it takes no room, so a table that opens its page by a break or a page
+        // style of its own does not leave it alone on a blank page.
+        hideParagraph(cursor);
         return;
     }
     Reference<text::XTextRange> position;
@@ -812,6 +1022,19 @@ void PageCutter::removeBefore(const PageStart& start)
     const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
     cursor->gotoStart(false);
     cursor->gotoRange(position, true);
+    const Reference<text::XParagraphCursor> paragraphs(cursor, UNO_QUERY_THROW);
+    if (start.kind == PageStart::Kind::Element && emptyWithFrames(position) &&
+        paragraphs->gotoPreviousParagraph(true)) {
+        // A frame anchored in an empty paragraph goes with a deletion that ends at its start
+        // (the office takes the paragraph for wholly deleted): the text up to the end of the
+        // paragraph before goes, and that paragraph by itself.
+        paragraphs->gotoEndOfParagraph(true);
+        cursor->setString(rtl::OUString());
+        const Reference<container::XEnumeration> emptied =
+            Reference<container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration();
+        Reference<lang::XComponent>(emptied->nextElement(), UNO_QUERY_THROW)->dispose();
+        return;
+    }
     cursor->setString(rtl::OUString());
 }
 

@@ -115,7 +115,24 @@ private:
                     int first, int count);
     bool edgeIsClean(const com::sun::star::uno::Reference<com::sun::star::text::XTextTable>& table,
                      int row);
+    // Whether the paragraph starting there is empty but for frames anchored in it.
+    bool emptyWithFrames(
+        const com::sun::star::uno::Reference<com::sun::star::text::XTextRange>& start) const;
+    // The last paragraph before the element, -1 when none.
+    int paragraphBefore(int element) const;
+    // Cuts a table nested in the cell outer at the row that starts at rowStart, with what lies
+    // beside it in the cell: keeps that row and what follows, or what comes before it.
+    void
+    cutNestedTable(const com::sun::star::uno::Reference<com::sun::star::text::XTextRange>& rowStart,
+                   const com::sun::star::uno::Reference<com::sun::star::text::XText>& outer,
+                   bool keepAfter);
+    // The cell of row `row` of a top-level table that holds the nested table of a split mark.
+    com::sun::star::uno::Reference<com::sun::star::text::XText>
+    outerCell(const com::sun::star::uno::Reference<com::sun::star::text::XTextTable>& table,
+              const QString& splitMark, int row) const;
     void shrinkLastParagraph();
+    void
+    dropSpaceBelow(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void emptyFrom(const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
     void shrinkParagraph(
         const com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>& cursor);
@@ -134,8 +151,9 @@ private:
     int m_tableCount = 0;
     CutState m_cut;
     bool m_strictMarks = false;
-    QHash<int, QStringList> m_tableMarks; // table element: the marks in its cells
-    QHash<QString, bool> m_firstShared;   // page style: first page shares the header
+    QHash<int, QStringList> m_tableMarks;       // table element: the marks in its cells
+    QHash<QString, QString> m_nestedRowColumns; // split mark in a nested table: the outer column
+    QHash<QString, bool> m_firstShared;         // page style: first page shares the header
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
     std::optional<bool> m_wordSpacing;    // the layout follows Word at the top of pages
     std::optional<bool> m_collapseAtTops; // ... and in Word 2013's way

@@ -30,20 +30,14 @@ public:
         m_afterLandscape = true;
         return *this;
     }
-    // A table of rows "label 1".."label n" right after the current text.
-    FodtWriter& table(const QString& label, int rows)
+    // A page opened by an empty paragraph that holds only a text frame anchored in it.
+    FodtWriter& framePage(const QString& text)
     {
-        m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column "
-                                 "table:number-columns-repeated=\"2\"/>")
-                      .arg(++m_tables);
-        for (int r = 1; r <= rows; ++r) {
-            m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
-                                     "</table:table-cell><table:table-cell><text:p>cell</text:p>"
-                                     "</table:table-cell></table:table-row>")
-                          .arg(label)
-                          .arg(r);
-        }
-        m_body += QStringLiteral("</table:table>");
+        m_body += QStringLiteral("<text:p text:style-name=\"Break\"><draw:frame "
+                                 "text:anchor-type=\"char\" svg:x=\"0cm\" svg:y=\"0cm\" "
+                                 "svg:width=\"8cm\" svg:height=\"2cm\"><draw:text-box><text:p>%1"
+                                 "</text:p></draw:text-box></draw:frame></text:p>")
+                      .arg(text.toHtmlEscaped());
         return *this;
     }
     // A table of rows "label 1".."label n" whose first column merges every `span` rows into one
@@ -92,6 +86,46 @@ public:
         m_firstHeader = text;
         return *this;
     }
+    // A table of one cell holding a table of rows "label 1".."label n" between two paragraphs.
+    FodtWriter& nestedTable(const QString& label, int rows)
+    {
+        const QString outer = QStringLiteral("T%1").arg(++m_tables);
+        QString inner =
+            QStringLiteral("<table:table table:name=\"T%1\"><table:table-column/>").arg(++m_tables);
+        for (int r = 1; r <= rows; ++r) {
+            inner += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
+                                    "</table:table-cell></table:table-row>")
+                         .arg(label)
+                         .arg(r);
+        }
+        inner += QStringLiteral("</table:table>");
+        m_body += QStringLiteral("<table:table table:name=\"%1\"><table:table-column/>"
+                                 "<table:table-row><table:table-cell><text:p>Above</text:p>%2"
+                                 "<text:p>Below</text:p></table:table-cell></table:table-row>"
+                                 "</table:table>")
+                      .arg(outer, inner);
+        return *this;
+    }
+    // A table of one cell holding a paragraph with a wide space below it.
+    FodtWriter& spacedCell(const QString& text)
+    {
+        m_body += QStringLiteral("<table:table table:name=\"T%1\"><table:table-column/>"
+                                 "<table:table-row><table:table-cell>%2</table:table-cell>"
+                                 "</table:table-row></table:table>")
+                      .arg(++m_tables)
+                      .arg(paragraph(QStringLiteral("SpacedBelow"), text));
+        return *this;
+    }
+    // A paragraph on the current page.
+    FodtWriter& text(const QString& text)
+    {
+        m_body += paragraph(QStringLiteral("P"), text);
+        return *this;
+    }
+    // A table of rows "label 1".."label n" right after the current text.
+    FodtWriter& table(const QString& label, int rows) { return addTable(label, rows, false); }
+    // A table that opens a new page itself (a page style of its own, no paragraph before it).
+    FodtWriter& pageTable(const QString& label, int rows) { return addTable(label, rows, true); }
     // A Basic macro bound to the document's load event that writes markerPath.
     FodtWriter& autoRunMacro(const QString& markerPath)
     {
@@ -110,6 +144,24 @@ public:
     }
 
 private:
+    FodtWriter& addTable(const QString& label, int rows, bool breakBefore)
+    {
+        m_body +=
+            QStringLiteral("<table:table table:name=\"T%1\"%2><table:table-column "
+                           "table:number-columns-repeated=\"2\"/>")
+                .arg(++m_tables)
+                .arg(breakBefore ? QStringLiteral(" table:style-name=\"BreakTable\"") : QString());
+        for (int r = 1; r <= rows; ++r) {
+            m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1 %2</text:p>"
+                                     "</table:table-cell><table:table-cell><text:p>cell</text:p>"
+                                     "</table:table-cell></table:table-row>")
+                          .arg(label)
+                          .arg(r);
+        }
+        m_body += QStringLiteral("</table:table>");
+        return *this;
+    }
+
     QString paragraph(const QString& style, const QString& text)
     {
         QString styleName = style;
@@ -146,6 +198,8 @@ private:
                    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
                    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                   "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                   "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
                    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
                    "xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\" "
                    "xmlns:ooo=\"http://openoffice.org/2004/office\" "
@@ -161,6 +215,12 @@ private:
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "<style:style style:name=\"SpacedBelow\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:margin-bottom=\"4cm\"/></style:style>"
+                   "<style:style style:name=\"BreakTable\" style:family=\"table\" "
+                   "style:master-page-name=\"Standard\">"
+                   "<style:table-properties style:width=\"17cm\" table:align=\"left\" "
+                   "fo:break-before=\"page\"/></style:style>"
                    "<style:style style:name=\"Landscape\" style:family=\"paragraph\" "
                    "style:master-page-name=\"Wide\"/>"
                    "<style:style style:name=\"Portrait\" style:family=\"paragraph\" "

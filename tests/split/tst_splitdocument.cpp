@@ -145,6 +145,8 @@ private Q_SLOTS:
     void pageEndingWithTable();
     void tableFillingItsPage();
     void firstLineStaysInPlace();
+    void piecesHoldTheirPages_data();
+    void piecesHoldTheirPages();
     void awkwardNames();
     void readOnlySourceInOtherFolder();
     void userFilesWithTemporaryNamesSurvive();
@@ -689,6 +691,84 @@ void SplitDocumentTest::firstLineStaysInPlace()
         QVERIFY(wanted > 0);
         QVERIFY2(qAbs(firstWordTop(feedback.saved[page - 1], 1) - wanted) < 1,
                  qPrintable(QString("page %1").arg(page)));
+    }
+}
+
+void SplitDocumentTest::piecesHoldTheirPages_data()
+{
+    QTest::addColumn<QString>("fodt");
+    QTest::addColumn<QString>("name");      // of the source, in the format it is split in
+    QTest::addColumn<QStringList>("marks"); // a text only page i holds, for every page
+
+    auto fixture = [&](const QString& file, const FodtWriter& writer) {
+        const QString path = m_work->filePath(file);
+        writer.write(path);
+        return path;
+    };
+    // A page that opens with a table right after another table: the text before both goes too.
+    // (Not .doc: two tables in a row become one there.)
+    const QString tableAfterTable = fixture("tableaftertable.fodt", FodtWriter()
+                                                                        .table("Alpha", 2)
+                                                                        .text("Opening text")
+                                                                        .pageTable("Bravo", 2)
+                                                                        .table("Charlie", 2)
+                                                                        .pageTable("Delta", 2));
+    const QStringList tableMarks{"Alpha 1", "Bravo 1", "Delta 1"};
+    QTest::newRow("table after table, odt") << tableAfterTable << "tt.odt" << tableMarks;
+    QTest::newRow("table after table, docx") << tableAfterTable << "tt.docx" << tableMarks;
+    // A page that opens with an empty paragraph holding a frame: the frame stays.
+    const QString framed =
+        fixture("framed.fodt",
+                FodtWriter().page("Opening page").framePage("Framed words").page("Closing page"));
+    const QStringList frameMarks{"Opening page", "Framed words", "Closing page"};
+    QTest::newRow("frame opening a page, odt") << framed << "fr.odt" << frameMarks;
+    QTest::newRow("frame opening a page, doc") << framed << "fr.doc" << frameMarks;
+    // A table row whose paragraph has a wide space below runs from page 1 onto page 2: ending
+    // page 1's piece, the row must not take that space and spill onto a page of its own.
+    const QString spaced =
+        fixture("spaced.fodt", FodtWriter()
+                                   .spacedCell("Opening words " + QString("filler ").repeated(900))
+                                   .text("Closing words"));
+    const QStringList spacedMarks{"Opening words", "Closing words"};
+    QTest::newRow("space below a cut cell, odt") << spaced << "sp.odt" << spacedMarks;
+    QTest::newRow("space below a cut cell, docx") << spaced << "sp.docx" << spacedMarks;
+    // A table nested in the one cell of a table runs over three pages: it is cut between rows.
+    const QString nested = fixture(
+        "nested.fodt", FodtWriter().text("Opening words").nestedTable("Row", 110).text("Closing"));
+    const QStringList nestedMarks{"Opening words", "Row 60", "Row 105"};
+    QTest::newRow("table nested in a cell, odt") << nested << "ne.odt" << nestedMarks;
+    QTest::newRow("table nested in a cell, docx") << nested << "ne.docx" << nestedMarks;
+}
+
+void SplitDocumentTest::piecesHoldTheirPages()
+{
+    QFETCH(QString, fodt);
+    QFETCH(QString, name);
+    QFETCH(QStringList, marks);
+
+    const QString filter = name.endsWith(".odt")   ? "writer8"
+                           : name.endsWith(".doc") ? "MS Word 97"
+                                                   : "MS Word 2007 XML";
+    const QString source = convert(fodt, name, filter);
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split('\f');
+    QCOMPARE(pages, marks.size());
+    for (int page = 0; page < pages; ++page) {
+        QVERIFY2(sourcePages[page].contains(marks[page]), "the fixture is laid out otherwise");
+    }
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), pages);
+    for (int i = 0; i < pages; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+        for (int page = 0; page < pages; ++page) {
+            QVERIFY2(text.contains(marks[page]) == (page == i),
+                     qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
+        }
     }
 }
 
