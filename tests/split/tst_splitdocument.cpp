@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,32 +55,12 @@ QByteArray digest(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// The offices this test process has started that are running now (their pipe names carry the
-// program's marker and this process's id).
-int ownOffices(qint64 pid = getpid())
+// The offices a test process has started that are running now, by process id, each with the
+// serial number its pipe name carries after the program's marker and the process's id.
+QMap<int, int> officesOf(qint64 pid)
 {
     const QString marker = OfficeProcess::commandLineMarker() + QString::number(pid) + "-";
-    int count = 0;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm("/proc/" + entry + "/comm");
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "soffice.bin") {
-            continue;
-        }
-        QFile cmdline("/proc/" + entry + "/cmdline");
-        if (cmdline.open(QIODevice::ReadOnly) &&
-            QString::fromUtf8(cmdline.readAll().replace('\0', ' ')).contains(marker)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-// Kills the office this test process started last (the one a split under way is using).
-bool killNewestOwnOffice()
-{
-    const QString marker = OfficeProcess::commandLineMarker() + QString::number(getpid()) + "-";
-    int newest = -1;
-    int newestPid = -1;
+    QMap<int, int> serials;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/" + entry + "/comm");
         if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "soffice.bin") {
@@ -91,16 +72,40 @@ bool killNewestOwnOffice()
         }
         const QString line = QString::fromUtf8(cmdline.readAll().replace('\0', ' '));
         const int at = line.indexOf(marker);
-        if (at < 0) {
-            continue;
+        if (at >= 0) {
+            serials.insert(entry.toInt(), line.mid(at + marker.size()).section('-', 0, 0).toInt());
         }
-        const int serial = line.mid(at + marker.size()).section('-', 0, 0).toInt();
-        if (serial > newest) {
-            newest = serial;
-            newestPid = entry.toInt();
+    }
+    return serials;
+}
+
+int ownOffices(qint64 pid = getpid())
+{
+    return static_cast<int>(officesOf(pid).size());
+}
+
+// Kills the office this test process started last (the one a split under way is using).
+bool killNewestOwnOffice()
+{
+    const QMap<int, int> offices = officesOf(getpid());
+    int newestPid = -1;
+    for (auto office = offices.begin(); office != offices.end(); ++office) {
+        if (newestPid < 0 || office.value() > offices.value(newestPid)) {
+            newestPid = office.key();
         }
     }
     return newestPid > 0 && ::kill(newestPid, SIGKILL) == 0;
+}
+
+// Rows of one case as an OpenDocument file and as a Word 2007 file named stem.odt / stem.docx.
+void addOdtAndDocxRows(const QString& stem)
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("odt") << stem + ".odt"
+                         << "writer8";
+    QTest::newRow("docx") << stem + ".docx"
+                          << "MS Word 2007 XML";
 }
 
 // The number of protected sections in an OpenDocument file, read from its content.
@@ -451,12 +456,7 @@ void SplitDocumentTest::landscapeHeadersAndTables()
 
 void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("odt") << "h.odt"
-                         << "writer8";
-    QTest::newRow("docx") << "h.docx"
-                          << "MS Word 2007 XML";
+    addOdtAndDocxRows("h");
 }
 
 void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
@@ -498,12 +498,7 @@ void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
 
 void SplitDocumentTest::tableWithMergedCellsOverPages_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("odt") << "m.odt"
-                         << "writer8";
-    QTest::newRow("docx") << "m.docx"
-                          << "MS Word 2007 XML";
+    addOdtAndDocxRows("m");
 }
 
 void SplitDocumentTest::tableWithMergedCellsOverPages()
