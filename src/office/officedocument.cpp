@@ -287,7 +287,19 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     // Until the halving has given the document back whole, a failure leaves it changed.
     state.needsReload = true;
     int done = 0; // pieces saved so far
-    m_office.impl().call(step, Uno::ShortLimit, [&] { cutter.setStrictMarks(true); });
+    // The halving takes the document to run from the first range to the last: pages before
+    // and after them (when going on after a failure, say) are cut off first.
+    bool frontCut = false;
+    bool backCut = false;
+    m_office.impl().call(step, Uno::StoreLimit, [&] {
+        cutter.setStrictMarks(true);
+        if (ranges.back().second < cutter.pageCount()) {
+            backCut = cutter.removeAfter(ranges.back().second);
+        }
+        if (ranges.front().first > 1) {
+            frontCut = cutter.removeBefore(ranges.front().first);
+        }
+    });
     std::function<void(int, int)> extract = [&](int low, int high) {
         if (low == high) {
             const QString path = pathFor(low);
@@ -344,7 +356,9 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         }
         return;
     }
-    m_office.impl().call(step, Uno::ShortLimit, [&] {
+    m_office.impl().call(step, Uno::StoreLimit, [&] {
+        cutter.undo(frontCut);
+        cutter.undo(backCut);
         cutter.setStrictMarks(false);
         state.needsReload = !cutter.intact();
     });

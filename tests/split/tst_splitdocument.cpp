@@ -928,8 +928,12 @@ void SplitDocumentTest::goesOnAfterTheOfficeDies()
     QCOMPARE(feedback.saved.size(), 6);
     for (int page = 1; page <= 6; ++page) {
         QCOMPARE(QFileInfo(feedback.saved[page - 1]).fileName(), expected[page - 1]);
-        QVERIFY(pdfTextOf(feedback.saved[page - 1])
-                    .contains(QString("Text of page %1 of dying").arg(page)));
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[page - 1], &count);
+        QCOMPARE(count, 1);
+        for (int other = 1; other <= 6; ++other) {
+            QCOMPARE(text.contains(QString("Text of page %1 of dying").arg(other)), other == page);
+        }
     }
     expectCleanFolder(m_folder, expected + QStringList{"dying.odt"});
 }
