@@ -182,6 +182,9 @@ void Office::start()
         // Background work on a document nobody looks at only slows the cutting down.
         configure("/org.openoffice.Office.Linguistic/SpellChecking", {"IsSpellAuto"});
         configure("/org.openoffice.Office.Recovery/AutoSave", {"Enabled"});
+        // An OpenDocument file carries a picture of its first page, which is optional: drawing
+        // it took most of the time of saving each piece.
+        configure("/org.openoffice.Office.Common/Save/Document", {"GenerateThumbnail"});
     });
 }
 
