@@ -253,17 +253,19 @@ void OfficeDocument::savePages(int first, int last, const QString& path)
     }
     const bool reloadEachTime =
         qEnvironmentVariable("QUILLORY_CUT_MODE") == QLatin1String("reload");
-    m_office.impl().call(QStringLiteral("Cutting out the pages"), Uno::StoreLimit, [&] {
-        // Until the undo has given the document back whole, a failure leaves it changed: the
-        // document is then read again from its file for the next piece.
-        state.needsReload = true;
-        state.cutter->cutPiece(first, last);
-        store(model, path, QString());
-        if (reloadEachTime) {
-            return;
-        }
-        state.needsReload = !state.cutter->uncutPiece();
-    });
+    m_office.impl().call(QStringLiteral("Cutting out the pages"),
+                         Uno::cutLimit(state.cutter->pageCount()), [&] {
+                             // Until the undo has given the document back whole, a failure leaves
+                             // it changed: the document is then read again from its file for the
+                             // next piece.
+                             state.needsReload = true;
+                             state.cutter->cutPiece(first, last);
+                             store(model, path, QString());
+                             if (reloadEachTime) {
+                                 return;
+                             }
+                             state.needsReload = !state.cutter->uncutPiece();
+                         });
 }
 
 void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
@@ -283,6 +285,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     }
     mapPagesOnce();
     RemoteCutter& cutter = *state.cutter;
+    const auto limit = Uno::cutLimit(cutter.pageCount());
     const QString step = QStringLiteral("Cutting out the pages");
     // Until the halving has given the document back whole, a failure leaves it changed.
     state.needsReload = true;
@@ -291,7 +294,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
     // and after them (when going on after a failure, say) are cut off first.
     bool frontCut = false;
     bool backCut = false;
-    m_office.impl().call(step, Uno::StoreLimit, [&] {
+    m_office.impl().call(step, limit, [&] {
         cutter.setStrictMarks(true);
         if (ranges.back().second < cutter.pageCount()) {
             backCut = cutter.removeAfter(ranges.back().second);
@@ -304,7 +307,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         if (low == high) {
             const QString path = pathFor(low);
             bool styleChange = false;
-            m_office.impl().call(step, Uno::StoreLimit, [&] {
+            m_office.impl().call(step, limit, [&] {
                 const bool changed = cutter.removeMarks();
                 store(model, path, QString());
                 cutter.undo(changed);
@@ -320,18 +323,18 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         const int middle = (low + high) / 2;
         int before = -1;
         bool changed = false;
-        m_office.impl().call(step, Uno::StoreLimit, [&] {
+        m_office.impl().call(step, limit, [&] {
             before = cutter.saveState();
             changed = cutter.removeAfter(ranges[middle].second);
         });
         extract(low, middle);
-        m_office.impl().call(step, Uno::StoreLimit, [&] {
+        m_office.impl().call(step, limit, [&] {
             cutter.undo(changed);
             cutter.restoreState(before);
             changed = cutter.removeBefore(ranges[middle + 1].first);
         });
         extract(middle + 1, high);
-        m_office.impl().call(step, Uno::StoreLimit, [&] {
+        m_office.impl().call(step, limit, [&] {
             cutter.undo(changed);
             cutter.restoreState(before);
         });
@@ -356,7 +359,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
         }
         return;
     }
-    m_office.impl().call(step, Uno::StoreLimit, [&] {
+    m_office.impl().call(step, limit, [&] {
         cutter.undo(frontCut);
         cutter.undo(backCut);
         cutter.setStrictMarks(false);

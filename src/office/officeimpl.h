@@ -31,6 +31,14 @@ constexpr std::chrono::seconds LoadLimit{300};
 constexpr std::chrono::seconds StoreLimit{300};
 constexpr std::chrono::seconds LayoutLimit{600};
 constexpr std::chrono::seconds ShortLimit{60};
+
+// One step of cutting a document of that many pages. The office has been seen to loop for good
+// now and then inside a removal; a limit that grows with the document stops it soon enough for
+// a fresh office to take over, yet leaves a long document the time it needs.
+inline std::chrono::milliseconds cutLimit(int pageCount)
+{
+    return std::chrono::seconds(30) + std::chrono::milliseconds(200) * pageCount;
+}
 } // namespace Uno
 
 struct Office::Impl {
