@@ -5,6 +5,8 @@
 #include "office/uno.h"
 #include "shell/apperror.h"
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/document/XUndoManager.hpp>
@@ -17,12 +19,16 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <cppuhelper/factory.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 #include <uno/environment.h>
 #include <uno/lbnames.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace com::sun::star;
@@ -67,11 +73,69 @@ struct Arguments {
     }
 };
 
+// Work handed to the office's main thread, and the wait for it there.
+class MainThreadWork : public cppu::WeakImplHelper1<awt::XCallback> {
+public:
+    explicit MainThreadWork(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+    }
+
+    void SAL_CALL notify(const uno::Any&) override
+    {
+        try {
+            m_work();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_done; });
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+    }
+
+private:
+    std::function<void()> m_work;
+    std::exception_ptr m_failure;
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+};
+
 class PageCutterJob : public cppu::WeakImplHelper1<task::XJob> {
 public:
+    explicit PageCutterJob(const Reference<uno::XComponentContext>& context)
+        : m_context(context)
+    {
+    }
+
     uno::Any SAL_CALL execute(const uno::Sequence<beans::NamedValue>& values) override
     {
         const Arguments arguments(values);
+        // A command runs on the office's main thread, in one go: calls made from here one by
+        // one would let the office go on with its own background work (the layout) between
+        // them, in the middle of a cut, which now and then sent it into an endless loop.
+        uno::Any result;
+        const rtl::Reference<MainThreadWork> work(
+            new MainThreadWork([&] { result = runTrapped(arguments); }));
+        awt::AsyncCallback::create(m_context)->addCallback(work.get(), uno::Any());
+        work->wait();
+        return result;
+    }
+
+private:
+    uno::Any runTrapped(const Arguments& arguments)
+    {
         try {
             return run(arguments);
         } catch (const MarksLost& error) {
@@ -85,7 +149,6 @@ public:
         }
     }
 
-private:
     uno::Any run(const Arguments& arguments)
     {
         namespace Do = CutterProtocol::Do;
@@ -201,14 +264,16 @@ private:
         return m_undo->getAllUndoActionTitles().getLength() > before;
     }
 
+    Reference<uno::XComponentContext> m_context;
     std::unique_ptr<PageCutter> m_cutter;
     Reference<document::XUndoManager> m_undo;
     std::vector<PageCutter::CutState> m_states;
 };
 
-Reference<uno::XInterface> SAL_CALL createPageCutter(const Reference<uno::XComponentContext>&)
+Reference<uno::XInterface>
+    SAL_CALL createPageCutter(const Reference<uno::XComponentContext>& context)
 {
-    return static_cast<cppu::OWeakObject*>(new PageCutterJob);
+    return static_cast<cppu::OWeakObject*>(new PageCutterJob(context));
 }
 
 } // namespace
