@@ -1,11 +1,13 @@
 #include "shell/qtdialogs.h"
 #include "shell/quilloryapp.h"
+#include "split/temporaryfiles.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    TemporaryFiles::RemoveOnSignals();
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.marvetta.Quillory"));
     QtDialogs dialogs;

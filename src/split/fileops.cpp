@@ -1,6 +1,7 @@
 #include "split/fileops.h"
 
 #include "shell/paths.h"
+#include "split/temporaryfiles.h"
 
 #include <QFile>
 
@@ -100,12 +101,12 @@ void DeleteFileQuietly(const QString& path, const std::function<void()>& yield)
         return;
     }
     const QByteArray name = QFile::encodeName(path);
-    if (::unlink(name.constData()) == 0 || errno == ENOENT) {
-        return;
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        // Forced: make the file writable and try again.
+        ::chmod(name.constData(), 0600);
+        ::unlink(name.constData());
     }
-    // Forced: make the file writable and try again.
-    ::chmod(name.constData(), 0600);
-    ::unlink(name.constData());
+    TemporaryFiles::Untrack(path);
 }
 
 QString ReserveTemporaryFile(const QString& folder, const QString& prefix, const QString& name)
@@ -117,6 +118,7 @@ QString ReserveTemporaryFile(const QString& folder, const QString& prefix, const
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
+            TemporaryFiles::Track(candidate);
             return candidate;
         }
         if (errno != EEXIST) {

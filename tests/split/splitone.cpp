@@ -3,6 +3,7 @@
 #include "shell/apperror.h"
 #include "shell/paths.h"
 #include "split/splitdocument.h"
+#include "split/temporaryfiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    TemporaryFiles::RemoveOnSignals();
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: split-one SOURCE PAGES [OUTDIR]\n");

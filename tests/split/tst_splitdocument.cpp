@@ -158,7 +158,8 @@ private Q_SLOTS:
     void badInputs_data();
     void badInputs();
     void macrosNeverRun();
-    void officeEndsWithAKilledProgram();
+    void officeEndsWithAStoppedProgram_data();
+    void officeEndsWithAStoppedProgram();
     void goesOnAfterTheOfficeDies();
     void installedOfficeAsksNothing();
     void pageSetupRoundTripsInPoints();
@@ -938,32 +939,53 @@ void SplitDocumentTest::goesOnAfterTheOfficeDies()
     expectCleanFolder(m_folder, expected + QStringList{"dying.odt"});
 }
 
-void SplitDocumentTest::officeEndsWithAKilledProgram()
+void SplitDocumentTest::officeEndsWithAStoppedProgram_data()
 {
-    // A program killed in the middle of a split must not leave its office behind.
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("temporariesRemoved"); // a killed program can remove nothing
+    QTest::newRow("killed") << int(SIGKILL) << false;
+    QTest::newRow("terminated") << int(SIGTERM) << true;
+    QTest::newRow("interrupted") << int(SIGINT) << true;
+}
+
+void SplitDocumentTest::officeEndsWithAStoppedProgram()
+{
+    // A program stopped in the middle of a split must not leave its office behind, nor, when
+    // it is given the chance, its temporary files.
+    QFETCH(int, signal);
+    QFETCH(bool, temporariesRemoved);
     const QString tool =
         QDir(qEnvironmentVariable("QUILLORY_BUILD_DIR")).filePath("tests/split-one");
     if (!QFileInfo(tool).isExecutable()) {
         QSKIP("split-one is not built");
     }
-    const QString source = convert(makeFodt("killed", 3), "killed.odt", "writer8");
+    const QString source = convert(makeFodt("stopped", 3), "stopped.odt", "writer8");
     QProcess program;
     program.start(tool, {source, "1"});
     QVERIFY(program.waitForStarted());
     QElapsedTimer timer;
     timer.start();
-    while (ownOffices(program.processId()) == 0 && timer.elapsed() < 60000) {
+    const auto temporaries = [&] {
+        return QDir(m_folder).entryList({"tmp*"}, QDir::Files | QDir::Hidden);
+    };
+    while ((ownOffices(program.processId()) == 0 || temporaries().isEmpty()) &&
+           timer.elapsed() < 60000) {
         QTest::qWait(50);
     }
     QCOMPARE(ownOffices(program.processId()), 1);
+    QVERIFY(!temporaries().isEmpty());
     const qint64 pid = program.processId();
-    program.kill();
-    program.waitForFinished();
+    ::kill(static_cast<pid_t>(pid), signal);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     timer.restart();
     while (ownOffices(pid) > 0 && timer.elapsed() < 10000) {
         QTest::qWait(50);
     }
     QCOMPARE(ownOffices(pid), 0);
+    if (temporariesRemoved) {
+        QCOMPARE(temporaries(), QStringList());
+    }
 }
 
 void SplitDocumentTest::installedOfficeAsksNothing()

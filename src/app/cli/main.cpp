@@ -1,6 +1,7 @@
 // quillory-split: the command-line front end of the splitter.
 #include "app/cli/consoledialogs.h"
 #include "split/splitjob.h"
+#include "split/temporaryfiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ void printLine(FILE* stream, const QString& text)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    TemporaryFiles::RemoveOnSignals();
     QCoreApplication::setApplicationName(QStringLiteral("quillory-split"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
 
