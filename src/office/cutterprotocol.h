@@ -21,14 +21,13 @@ inline constexpr char Model[] = "Model"; // frame::XModel of the document to cut
 inline constexpr char Page[] = "Page";   // sal_Int32
 inline constexpr char First[] = "First"; // sal_Int32
 inline constexpr char Last[] = "Last";   // sal_Int32
-inline constexpr char Pages[] = "Pages"; // sequence of sal_Int32
 inline constexpr char Flag[] = "Flag";   // bool
 inline constexpr char State[] = "State"; // sal_Int32
 
 // Commands, with the operands they take and what they return.
 namespace Do {
 inline constexpr char Map[] = "Map"; // Model: reads the page map; returns the page count
-// Pages (first pages of pieces): whether any piece needs its page style changed
+// Page (the first page of a piece): whether the piece needs its page style changed
 inline constexpr char NeedsStyleChange[] = "NeedsStyleChange";
 // One step of the halving, as one undo context; each returns whether there is anything to undo.
 inline constexpr char RemoveAfter[] = "RemoveAfter";   // Page: everything after that page

@@ -46,7 +46,6 @@ struct Arguments {
     sal_Int32 last = 0;
     sal_Int32 state = -1;
     bool flag = false;
-    uno::Sequence<sal_Int32> pages;
 
     explicit Arguments(const uno::Sequence<beans::NamedValue>& values)
     {
@@ -66,8 +65,6 @@ struct Arguments {
                 value.Value >>= state;
             } else if (value.Name.equalsAscii(Flag)) {
                 value.Value >>= flag;
-            } else if (value.Name.equalsAscii(Pages)) {
-                value.Value >>= pages;
             }
         }
     }
@@ -158,11 +155,7 @@ private:
         }
         PageCutter& cutter = mapped();
         if (command.equalsAscii(Do::NeedsStyleChange)) {
-            bool any = false;
-            for (sal_Int32 first : arguments.pages) {
-                any = any || cutter.needsStyleChange(first);
-            }
-            return uno::Any(any);
+            return uno::Any(cutter.needsStyleChange(arguments.page));
         }
         if (command.equalsAscii(Do::RemoveAfter)) {
             return uno::Any(step([&] { cutter.removeAfterPage(arguments.page); }));

@@ -311,7 +311,7 @@ void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
                 const bool changed = cutter.removeMarks();
                 store(model, path, QString());
                 cutter.undo(changed);
-                styleChange = cutter.needsStyleChange({ranges[low].first});
+                styleChange = cutter.needsStyleChange(ranges[low].first);
             });
             if (styleChange) {
                 showOrdinaryHeaderFirst(path);

@@ -82,14 +82,10 @@ bool truth(const uno::Any& value)
 }
 } // namespace
 
-bool RemoteCutter::needsStyleChange(const QList<int>& firstPages)
+bool RemoteCutter::needsStyleChange(int firstPage)
 {
-    uno::Sequence<sal_Int32> pages(static_cast<sal_Int32>(firstPages.size()));
-    for (int i = 0; i < firstPages.size(); ++i) {
-        pages.getArray()[i] = firstPages[i];
-    }
-    return truth(
-        run(CutterProtocol::Do::NeedsStyleChange, {{CutterProtocol::Pages, uno::Any(pages)}}));
+    return truth(run(CutterProtocol::Do::NeedsStyleChange,
+                     {{CutterProtocol::Page, uno::Any(sal_Int32(firstPage))}}));
 }
 
 bool RemoteCutter::removeAfter(int page)

@@ -4,7 +4,6 @@
 
 #include "shell/apperror.h"
 
-#include <QList>
 #include <QString>
 
 #include <com/sun/star/frame/XModel.hpp>
@@ -33,9 +32,9 @@ public:
 
     int pageCount() const { return m_pageCount; }
 
-    // True when a piece starting at any of these pages needs its page style changed, which
-    // empties the undo stack: such documents are cut piece by piece.
-    bool needsStyleChange(const QList<int>& firstPages);
+    // True when a piece starting at that page begins inside a run of a page style with a
+    // first-page header of its own, so that its first page must be told to show the ordinary one.
+    bool needsStyleChange(int firstPage);
 
     // The steps of the halving; each returns whether it changed the document.
     bool removeAfter(int page);

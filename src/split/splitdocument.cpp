@@ -119,9 +119,8 @@ private:
     // saved. Only a failure met twice at the same piece ends the document.
     void savePieces(int pageCount)
     {
-        int attemptFrom = -1;
         while (true) {
-            attemptFrom = m_nextPiece;
+            const int attemptFrom = m_nextPiece;
             try {
                 savePiecesFrom(m_nextPiece);
                 return;
