@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,24 +19,52 @@ bool isBlank(const QString& text)
     return text.trimmed().isEmpty();
 }
 
-bool copyContent(const QString& source, const QString& destination)
+// Opens the destination for the copy: the file that is there when it is a plain file this
+// program may write (its inode, and so what was recorded of it, stays the same), otherwise a new
+// one. Never follows a link.
+int openDestination(const QByteArray& to)
+{
+    const int fd = ::open(to.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            return fd;
+        }
+        ::close(fd);
+        return -1;
+    }
+    if (errno != EACCES && errno != ENOENT) {
+        return -1;
+    }
+    // A read-only destination (the copy of a read-only source) is replaced, not written into.
+    ::unlink(to.constData());
+    return ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Copies the bytes of source into destination; 0 or the errno of the failure.
+int copyContent(const QString& source, const QString& destination)
 {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(destination);
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
-        return false;
+        return errno;
     }
     struct stat st {};
-    ::fstat(in, &st);
-    // A read-only destination (the copy of a read-only source) is replaced, not written into.
-    ::unlink(to.constData());
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
+    struct stat existing {};
+    // Whatever its names, a file is never copied onto itself: that would empty it.
+    if (::fstat(in, &st) != 0 || (::stat(to.constData(), &existing) == 0 &&
+                                  existing.st_dev == st.st_dev && existing.st_ino == st.st_ino)) {
         ::close(in);
-        return false;
+        return EINVAL;
     }
-    bool ok = true;
+    const int out = openDestination(to);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -46,7 +75,7 @@ bool copyContent(const QString& source, const QString& destination)
             if (errno == EINTR) {
                 continue;
             }
-            ok = false;
+            error = errno;
             break;
         }
         for (ssize_t done = 0; done < n;) {
@@ -55,22 +84,28 @@ bool copyContent(const QString& source, const QString& destination)
                 if (errno == EINTR) {
                     continue;
                 }
-                ok = false;
+                error = errno;
                 break;
             }
             done += written;
         }
-        if (!ok) {
+        if (error != 0) {
             break;
         }
     }
     ::fchmod(out, st.st_mode & 07777);
-    ok = ::close(out) == 0 && ok;
+    // A full disk may only show when the data reaches it.
+    if (error == 0 && ::fsync(out) != 0 && errno != EINVAL) {
+        error = errno;
+    }
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+    }
     ::close(in);
-    if (!ok) {
+    if (error != 0) {
         ::unlink(to.constData());
     }
-    return ok;
+    return error;
 }
 } // namespace
 
@@ -79,17 +114,48 @@ bool CopyFileChecked(const QString& source, const QString& destination)
     if (isBlank(source) || isBlank(destination)) {
         return false;
     }
+    // Names are taken as they are written: "*", "?" and "[" are ordinary characters of a file
+    // name here, never a pattern that could send the copy somewhere else.
     const QString from = Paths::NormalizePath(source);
-    QString to = Paths::NormalizePath(destination);
-    if (from.contains(QLatin1Char('*')) || from.contains(QLatin1Char('?'))) {
-        // Copies of a pattern go into the destination's folder; there is no pattern copy here,
-        // so only a name that exists as written is copied.
-        to = Paths::JoinPath(Paths::FolderOf(to), Paths::FileNameOf(from));
-    }
+    const QString to = Paths::NormalizePath(destination);
     if (!Paths::IsFolder(Paths::FolderOf(to)) || !Paths::IsFileAccessible(from)) {
         return false;
     }
-    return copyContent(from, to);
+    return copyContent(from, to) == 0;
+}
+
+int CopyContent(const QString& source, const QString& destination)
+{
+    return copyContent(source, destination);
+}
+
+QString UnreadableReason(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const int error = errno;
+        // A name whose bytes are not UTF-8 reaches the program with stand-ins for them, and so
+        // names no file.
+        if (path.contains(QChar::ReplacementCharacter)) {
+            return QStringLiteral("its name is not valid UTF-8");
+        }
+        return error == ENOENT || error == ENOTDIR ? QStringLiteral("not found")
+                                                   : QString::fromLocal8Bit(strerror(error));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return QStringLiteral("it is a folder");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return QStringLiteral("it is not a regular file");
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == EACCES ? QStringLiteral("permission denied")
+                               : QString::fromLocal8Bit(strerror(errno));
+    }
+    ::close(fd);
+    return QString();
 }
 
 void DeleteFileQuietly(const QString& path, const std::function<void()>& yield)

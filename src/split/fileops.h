@@ -8,10 +8,20 @@
 namespace FileOps {
 
 // Copies source to destination, replacing the destination, when both are given, the
-// destination's folder exists and the source can be looked at. With "*" or "?" in the source,
-// the destination is taken as the folder to copy into. Returns whether a copy was made; never
-// throws.
+// destination's folder exists and the source can be looked at. Both names are literal: wildcard
+// characters in them mean nothing. A destination that is the source itself (under any name) or
+// that is not a plain file is never written. Returns whether a copy was made; never throws.
 bool CopyFileChecked(const QString& source, const QString& destination);
+
+// Copies the bytes of source into destination: into the file that is there when it is a plain
+// file this program may write (so that it stays the same file), otherwise into a new one; never
+// through a link, never onto the source itself. Returns 0, or the errno of the failure (ENOSPC for
+// a full disk), in which case the destination is removed.
+int CopyContent(const QString& source, const QString& destination);
+
+// Why the document at path cannot be read, in a few words ("not found", "permission denied",
+// "it is a folder", "its name is not valid UTF-8"), or "" when it can be.
+QString UnreadableReason(const QString& path);
 
 // Calls yield once, then deletes the file, read-only or not. Failures, a missing file
 // included, are ignored.
