@@ -70,6 +70,7 @@ QByteArray childRealPath(const QByteArray& parentReal, const QByteArray& name)
 FolderWalk::FolderWalk(Dialogs& dialogs, std::function<void()> yield)
     : m_dialogs(dialogs)
     , m_yield(std::move(yield))
+    , m_ownFiles(TemporaryFiles::OwnFiles::load())
 {
 }
 
@@ -343,6 +344,14 @@ QStringList FolderWalk::matchingFiles(const QString& base, const std::vector<Dir
             struct stat st {};
             if (::fstatat(at, nativePath(listed.nativeName).constData(), &st, 0) != 0 ||
                 !S_ISREG(st.st_mode)) {
+                continue;
+            }
+        }
+        if (!m_ownFiles.isEmpty()) {
+            struct stat st {};
+            if (::fstatat(at, nativePath(listed.nativeName).constData(), &st,
+                          AT_SYMLINK_NOFOLLOW) == 0 &&
+                m_ownFiles.contains(st.st_dev, st.st_ino)) {
                 continue;
             }
         }

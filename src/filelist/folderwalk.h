@@ -1,5 +1,7 @@
 #pragma once
 
+#include "split/temporaryfiles.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -92,11 +94,13 @@ private:
     void yieldNow();
     // The names among entries (read from the folder base, ending in a separator) that match the
     // pattern and name accessible files, sorted; dirFd is the open folder, or -1.
-    static QStringList matchingFiles(const QString& base, const std::vector<DirEntry>& entries,
-                                     const QString& pattern, int dirFd);
+    QStringList matchingFiles(const QString& base, const std::vector<DirEntry>& entries,
+                              const QString& pattern, int dirFd);
 
     Dialogs& m_dialogs;
     std::function<void()> m_yield;
+    // The program's own temporary files (of this run and of any other), never documents.
+    TemporaryFiles::OwnFiles m_ownFiles;
     // While CollectFiles walks: what the walk read from each folder, by folder list entry.
     QHash<QString, std::vector<DirEntry>>* m_listings = nullptr;
 };

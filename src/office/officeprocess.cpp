@@ -2,6 +2,7 @@
 
 #include "office/fileurl.h"
 #include "shell/apperror.h"
+#include "split/temporaryfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,8 +15,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +123,28 @@ void OfficeProcess::start()
     }
     argv.push_back(nullptr);
 
+    // The office's own temporary files go to a folder of this run, which goes with the run.
+    const QString runFolder = TemporaryFiles::RunFolder();
+    std::vector<QByteArray> environment;
+    if (!runFolder.isEmpty()) {
+        m_temporaryFolder = runFolder + QStringLiteral("/office-%1").arg(g_startCount.load());
+        QDir().mkpath(m_temporaryFolder);
+        environment.push_back("TMPDIR=" + QFile::encodeName(m_temporaryFolder));
+    }
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "TMPDIR=", 7) != 0 || runFolder.isEmpty()) {
+            environment.emplace_back(*variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (QByteArray& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    // The office's pipe is a file of its own making; a run that ends without removing it has
+    // the next run remove it.
+    TemporaryFiles::TrackOwnedName(pipeFilePath());
+
     const pid_t pid = ::fork();
     if (pid < 0) {
         throw AppError(QStringLiteral("LibreOffice could not be started (%1).")
@@ -133,12 +158,13 @@ void OfficeProcess::start()
             ::dup2(devNull, STDOUT_FILENO);
             ::dup2(devNull, STDERR_FILENO);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     // Also set from this side, so that the group exists before any kill can be sent to it.
     ::setpgid(pid, pid);
     m_pid = pid;
+    TemporaryFiles::TrackProcessGroup(pid);
     startGuardian(pid);
 }
 
@@ -196,8 +222,7 @@ bool OfficeProcess::isRunning()
     if (rc == m_pid || (rc < 0 && errno == ECHILD)) {
         // The launcher has ended; anything it left in its group goes with it.
         ::kill(-m_pid, SIGKILL);
-        m_pid = -1;
-        stopGuardian();
+        ended();
         return false;
     }
     return true;
@@ -224,8 +249,30 @@ void OfficeProcess::kill()
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
+    ended();
+}
+
+QString OfficeProcess::pipeFilePath() const
+{
+    // Where the office's UNO runtime puts the socket of a named pipe.
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(m_pipeName);
+}
+
+void OfficeProcess::ended()
+{
+    TemporaryFiles::UntrackProcessGroup(m_pid);
     m_pid = -1;
     stopGuardian();
+    // A killed office leaves its pipe and its temporary files; nothing of it is wanted now.
+    const QByteArray pipe = QFile::encodeName(pipeFilePath());
+    struct stat st {};
+    if (::lstat(pipe.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+        ::unlink(pipe.constData());
+    }
+    if (!m_temporaryFolder.isEmpty()) {
+        QDir(m_temporaryFolder).removeRecursively();
+        m_temporaryFolder.clear();
+    }
 }
 
 void OfficeProcess::arm(std::chrono::milliseconds limit)

@@ -55,6 +55,10 @@ public:
     static QString commandLineMarker();
 
 private:
+    // The socket file of the office's pipe.
+    QString pipeFilePath() const;
+    // Forgets the ended process and removes what it leaves behind when killed.
+    void ended();
     void lockProfile();
     void startGuardian(pid_t group);
     void stopGuardian();
@@ -66,6 +70,7 @@ private:
     pid_t m_guardianPid = -1;
     QString m_pipeName;
     QString m_profilePath;
+    QString m_temporaryFolder;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
