@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config zlib1g-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libreoffice-writer libreoffice-dev
     fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea

@@ -5,20 +5,27 @@
 #include "shell/apperror.h"
 #include "shell/paths.h"
 #include "split/fileops.h"
+#include "split/passwordcheck.h"
 #include "split/pieceplan.h"
+#include "split/temporaryfiles.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
 // Statement numbers of the steps, reported with a failure.
 namespace Step {
 constexpr int CheckPagesPerPiece = 300;
+constexpr int CheckSource = 301;
 constexpr int TemporaryFiles = 302;
 constexpr int StartOffice = 304;
 constexpr int OpenDocument = 306;
@@ -53,24 +60,28 @@ void runStep(int line, const QString& documentName, const std::function<void()>&
     }
 }
 
-// Moves the finished piece onto its name, replacing an earlier piece of that name only once the
-// new one is complete.
-void movePiece(const QString& from, const QString& to)
+// Free space below which a failed save is taken for a full disk.
+constexpr qint64 NearlyFull = 1 << 20;
+
+bool nearlyFull(const QString& folder)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::rename(source.constData(), target.constData()) == 0) {
-        return;
-    }
-    if (errno == EXDEV) {
-        ::unlink(target.constData());
-        if (QFile::copy(from, to)) {
-            ::unlink(source.constData());
-            return;
-        }
-    }
-    throw AppError(QStringLiteral("Saving the piece as \"%1\" failed: %2")
-                       .arg(to, QString::fromLocal8Bit(strerror(errno))));
+    struct statvfs st {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 &&
+           qint64(st.f_bavail) * qint64(st.f_frsize) < NearlyFull;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString pageRange(int first, int last)
+{
+    return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
 
 // Everything one document holds while it is split; the destructor gives it all back, on success
@@ -88,12 +99,24 @@ public:
 
     void run(int pagesPerPiece)
     {
+        runStep(Step::CheckSource, m_name, [&] { checkSource(); });
         runStep(Step::TemporaryFiles, m_name, [&] { makeTemporaryFiles(); });
         runStep(Step::StartOffice, m_name, [&] {
             m_office = std::make_unique<Office>();
             m_office->start();
         });
-        runStep(Step::OpenDocument, m_name, [&] { m_document = m_office->open(m_sourcePath); });
+        runStep(Step::OpenDocument, m_name, [&] {
+            try {
+                m_document = m_office->open(m_sourcePath);
+            } catch (const AppError&) {
+                if (IsPasswordProtected(m_sourcePath)) {
+                    throw AppError(QStringLiteral("The document is password-protected; it cannot "
+                                                  "be opened without its password, so it was not "
+                                                  "split"));
+                }
+                throw;
+            }
+        });
         int pageCount = 0;
         runStep(Step::CountPages, m_name, [&] { pageCount = m_document->pageCount(); });
         if (pageCount < pagesPerPiece) {
@@ -108,12 +131,32 @@ public:
             return;
         }
         m_pieces = PlanPieces(m_name, pageCount, pagesPerPiece);
-        runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
+        try {
+            runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
+        } catch (const AppError& error) {
+            reportRenamedPieces();
+            throw AppError(explained(error.description()) + QLatin1Char(' ') + missingPages(),
+                           error.number(), error.line());
+        }
+        reportRenamedPieces();
+        if (m_nextPiece < m_pieces.size()) {
+            throw AppError(missingPages(), AutomationError, Step::CutPiece);
+        }
         m_document->close();
         runStep(Step::QuitOffice, m_name, [&] { quitOffice(); });
     }
 
 private:
+    void checkSource()
+    {
+        const QString reason = FileOps::UnreadableReason(m_sourcePath);
+        if (!reason.isEmpty()) {
+            // Said in full here: the message names the path, not only the file's name.
+            throw AppError(QStringLiteral("\"%1\" cannot be split: %2.").arg(m_sourcePath, reason),
+                           ErrorNumber::PathNotFound, Step::CheckSource);
+        }
+    }
+
     // Cuts the pieces out, in order. When the office fails on one (it can stop on an odd
     // table), a fresh office reads the document again and goes on from the first piece not yet
     // saved. Only a failure met twice at the same piece ends the document.
@@ -147,24 +190,124 @@ private:
             ranges.append({m_pieces[i].firstPage, m_pieces[i].lastPage});
         }
         QString outputPath;
+        QString officePath;
         const auto pathFor = [&](int index) {
             const PiecePlan& piece = m_pieces[first + index];
             runStep(Step::PieceStarted, m_name, [&] { m_feedback.pieceStarted(piece.firstPage); });
             runStep(Step::PiecePath, m_name, [&] {
                 outputPath = Paths::JoinPath(m_feedback.saveFolder(m_sourcePath), piece.fileName);
-                if (QFile::encodeName(outputPath) == QFile::encodeName(m_sourcePath)) {
+                if (QFile::encodeName(outputPath) == QFile::encodeName(m_sourcePath) ||
+                    sameFile(outputPath, m_sourcePath)) {
                     throw AppError(QStringLiteral("The piece \"%1\" would replace its source")
                                        .arg(outputPath));
                 }
+                officePath = officeOutputPath(first + index);
             });
-            return m_workingCopyPath;
+            return officePath;
         };
         const auto saved = [&](int index) {
-            runStep(Step::SavePiece, m_name, [&] { movePiece(m_workingCopyPath, outputPath); });
+            runStep(Step::SavePiece, m_name, [&] {
+                const QString planned = outputPath;
+                outputPath = m_feedback.pieceNames().claim(planned, m_sourcePath);
+                placePiece(officePath, outputPath);
+                if (outputPath != planned) {
+                    m_renamed.append(Paths::FileNameOf(planned) + QStringLiteral(" -> ") +
+                                     Paths::FileNameOf(outputPath));
+                }
+            });
             m_nextPiece = first + index + 1;
             m_feedback.pieceSaved(outputPath);
         };
         m_document->savePieces(ranges, pathFor, saved);
+    }
+
+    // Where the office writes piece index: the run's own folder, so that nothing the office
+    // makes (or leaves when it fails) lands beside the user's files. The working copy serves
+    // when the run has no folder of its own.
+    QString officeOutputPath(int index)
+    {
+        const QString folder = TemporaryFiles::RunFolder();
+        if (folder.isEmpty()) {
+            return m_workingCopyPath;
+        }
+        const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
+        return folder + QStringLiteral("/piece-%1-%2%3")
+                            .arg(quintptr(this), 0, 16)
+                            .arg(index)
+                            .arg(dot > 0 ? m_name.mid(dot) : QString());
+    }
+
+    // Puts the piece the office wrote at from under its name: its bytes go into the working copy
+    // in the target's folder (a file of this run), which then takes the name in one step. A
+    // file of that name is replaced only by a whole piece.
+    void placePiece(const QString& from, const QString& to)
+    {
+        const QString folder = Paths::FolderOf(to);
+        if (from != m_workingCopyPath) {
+            if (m_workingCopyPath.isEmpty() || Paths::FolderOf(m_workingCopyPath) != folder) {
+                deleteWorkingCopy();
+                m_workingCopyPath =
+                    FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
+                if (m_workingCopyPath.isEmpty()) {
+                    throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
+                                       .arg(to, QString::fromLocal8Bit(strerror(errno))));
+                }
+            }
+            const int error = FileOps::CopyContent(from, m_workingCopyPath);
+            ::unlink(QFile::encodeName(from).constData());
+            if (error != 0) {
+                throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
+                                   .arg(to, QString::fromLocal8Bit(strerror(error))));
+            }
+        }
+        const QByteArray source = QFile::encodeName(m_workingCopyPath);
+        const QByteArray target = QFile::encodeName(to);
+        if (::rename(source.constData(), target.constData()) != 0) {
+            throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
+                               .arg(to, QString::fromLocal8Bit(strerror(errno))));
+        }
+        TemporaryFiles::Untrack(m_workingCopyPath);
+        // The name is free again; it is taken anew for the next piece.
+        m_workingCopyPath = FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
+    }
+
+    // The office's word for a failed save says little ("SfxBaseModel::impl_store ... failed");
+    // a full disk is said as such.
+    QString explained(const QString& description) const
+    {
+        const QString runFolder = TemporaryFiles::RunFolder();
+        if (description.contains(QLatin1String("impl_store")) && !runFolder.isEmpty() &&
+            nearlyFull(runFolder)) {
+            return QStringLiteral("No space left on the device for the program's temporary "
+                                  "files in \"%1\": the piece could not be saved (document "
+                                  "'%2').")
+                .arg(runFolder, m_name);
+        }
+        return description;
+    }
+
+    // The pages the document's saved pieces do not hold, said in a sentence.
+    QString missingPages() const
+    {
+        if (m_nextPiece >= m_pieces.size()) {
+            return QString();
+        }
+        return QStringLiteral("Pages %1 of '%2' were not saved (%3 of %4 pieces were).")
+            .arg(pageRange(m_pieces[m_nextPiece].firstPage, m_pieces.last().lastPage), m_name)
+            .arg(m_nextPiece)
+            .arg(m_pieces.size());
+    }
+
+    void reportRenamedPieces()
+    {
+        if (m_renamed.isEmpty()) {
+            return;
+        }
+        m_feedback.message(QStringLiteral("Pieces of another document of this run already had "
+                                          "these names, so the pieces of '%1' were saved as:\n")
+                               .arg(m_name) +
+                           m_renamed.join(QLatin1Char('\n')));
+        m_renamed.clear();
     }
 
     void makeTemporaryFiles()
@@ -177,7 +320,9 @@ private:
             throw AppError(
                 QStringLiteral("No temporary file can be made in the folder \"%1\"").arg(folder));
         }
-        FileOps::CopyFileChecked(m_sourcePath, m_templateCopyPath);
+        if (FileOps::CopyFileChecked(m_sourcePath, m_templateCopyPath)) {
+            TemporaryFiles::Track(m_templateCopyPath);
+        }
     }
 
     void quitOffice()
@@ -189,6 +334,14 @@ private:
         }
     }
 
+    void deleteWorkingCopy()
+    {
+        if (!m_workingCopyPath.isEmpty()) {
+            FileOps::DeleteFileQuietly(m_workingCopyPath, [this] { m_feedback.yield(); });
+            m_workingCopyPath.clear();
+        }
+    }
+
     void finish()
     {
         try {
@@ -196,12 +349,9 @@ private:
         } catch (...) {
         }
         quitOffice();
-        const auto yield = [this] { m_feedback.yield(); };
-        if (!m_workingCopyPath.isEmpty()) {
-            FileOps::DeleteFileQuietly(m_workingCopyPath, yield);
-        }
+        deleteWorkingCopy();
         if (!m_templateCopyPath.isEmpty()) {
-            FileOps::DeleteFileQuietly(m_templateCopyPath, yield);
+            FileOps::DeleteFileQuietly(m_templateCopyPath, [this] { m_feedback.yield(); });
         }
     }
 
@@ -213,6 +363,7 @@ private:
     std::unique_ptr<Office> m_office;
     std::unique_ptr<OfficeDocument> m_document;
     QList<PiecePlan> m_pieces;
+    QStringList m_renamed; // "planned -> saved as" for pieces that took another name
     int m_nextPiece = 0;
     bool m_retried = false;
 };

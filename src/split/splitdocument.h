@@ -1,5 +1,7 @@
 #pragma once
 
+#include "split/piecenames.h"
+
 #include <QString>
 
 // What the split engine needs from whoever drives it (the window's split run, the command line).
@@ -23,11 +25,22 @@ public:
 
     // Lets the caller handle pending events (the window repaints); may do nothing.
     virtual void yield() = 0;
+
+    // The names the pieces of the whole run have taken. A run that splits several documents
+    // hands every document the same one (override), so that no piece replaces another.
+    virtual PieceNames& pieceNames() { return m_pieceNames; }
+
+private:
+    PieceNames m_pieceNames;
 };
 
 // Cuts one document into pieces of pagesPerPiece pages (at least 1) with a word processor of its
 // own, saved in the source's format under their page-range names, and removes every temporary
 // file and the word processor again, also after a failure. The source file is never changed.
-// Throws AppError naming the failing step and the document (with the step's statement number)
-// when the document cannot be split; pieces already saved stay.
+// The source is checked before anything else is done: a path that is not there, not a file or
+// not readable is reported at once. Throws AppError naming the failing step and the document
+// (with the step's statement number) when the document cannot be split, or not completely; pieces
+// already saved stay, and the message names the pages that are missing. The office writes each
+// piece into the run's own folder; it then takes the place of its name in the save folder in one
+// step, through the working copy, so that a file there is only ever replaced by a whole piece.
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback);

@@ -4,16 +4,18 @@
 #include "shell/apperror.h"
 #include "shell/paths.h"
 #include "split/splitdocument.h"
+#include "split/temporaryfiles.h"
 
 #include <QCommandLineParser>
 
 namespace {
 class JobFeedback : public SplitFeedback {
 public:
-    JobFeedback(const SplitJobOptions& options, const SplitJobReporter& reporter, int index,
-                int count)
+    JobFeedback(const SplitJobOptions& options, const SplitJobReporter& reporter,
+                PieceNames& pieceNames, int index, int count)
         : m_options(options)
         , m_reporter(reporter)
+        , m_pieceNames(pieceNames)
         , m_index(index)
         , m_count(count)
     {
@@ -21,7 +23,12 @@ public:
 
     QString saveFolder(const QString& sourcePath) override
     {
-        return m_options.outFolder.isEmpty() ? Paths::FolderOf(sourcePath) : m_options.outFolder;
+        if (!m_options.outFolder.isEmpty()) {
+            return m_options.outFolder;
+        }
+        // A bare file name names a file of the current folder, not of the root.
+        const QString folder = Paths::FolderOf(sourcePath);
+        return folder.isEmpty() ? QStringLiteral("./") : folder;
     }
 
     void pieceStarted(int startPage) override
@@ -48,12 +55,15 @@ public:
 
     void yield() override {}
 
+    PieceNames& pieceNames() override { return m_pieceNames; }
+
     void setDocument(const QString& document) { m_document = document; }
     int pieces() const { return m_pieces; }
 
 private:
     const SplitJobOptions& m_options;
     const SplitJobReporter& m_reporter;
+    PieceNames& m_pieceNames;
     QString m_document;
     int m_index;
     int m_count;
@@ -94,7 +104,9 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
                                   QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the version."));
-    parser.addOptions({pages, out, ext, help, version});
+    const QCommandLineOption null({QStringLiteral("z"), QStringLiteral("null")},
+                                  QStringLiteral("End each piece path with NUL, not newline."));
+    parser.addOptions({pages, out, ext, null, help, version});
 
     QStringList withProgram = arguments;
     withProgram.prepend(QStringLiteral("quillory-split"));
@@ -137,6 +149,7 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
         return result;
     }
 
+    result.options.nullSeparated = parser.isSet(null);
     result.options.paths = parser.positionalArguments();
     if (result.options.paths.isEmpty()) {
         result.error = QStringLiteral("Name at least one document or folder to split.");
@@ -149,32 +162,43 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
 QString SplitJobUsage(const QString& programName)
 {
     return QStringLiteral(
-               "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] PATH...\n"
+               "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] [-z | --null]\n"
+               "       PATH...\n"
                "\n"
                "Splits each document into documents of N pages (default 1), saved in the\n"
                "document's own format as \"name (Page s-e).ext\" in DIR, or beside each source\n"
                "when --out is not given. A folder among the PATHs is walked with its sub-folders\n"
                "for files matching *.PATTERN (default do*).\n"
                "\n"
-               "Prints one line per piece; messages go to standard error.\n"
-               "Exit status: 0 every document was split, 1 some document gave no pieces,\n"
-               "2 bad usage.\n")
+               "Prints the path of each piece saved, one per line (with --null, each followed\n"
+               "by a NUL character instead, for names that hold a newline); messages go to\n"
+               "standard error. A piece whose name a piece of another document took earlier\n"
+               "in the same run is saved with \" (2)\", \" (3)\", ... before its extension.\n"
+               "\n"
+               "Exit status: 0 every document was split into all its pieces; 1 some document\n"
+               "was not split or not completely (not found, unreadable, too short, failed,\n"
+               "pieces missing); 2 bad usage.\n")
         .arg(programName);
 }
 
 int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
                 const SplitJobReporter& reporter)
 {
+    TemporaryFiles::RemoveLeftovers();
     const QStringList documents = documentsOf(options, walkReports);
     int status = 0;
+    PieceNames pieceNames;
     for (qsizetype i = 0; i < documents.size(); ++i) {
         const QString& document = documents.at(i);
-        JobFeedback feedback(options, reporter, static_cast<int>(i + 1),
+        JobFeedback feedback(options, reporter, pieceNames, static_cast<int>(i + 1),
                              static_cast<int>(documents.size()));
         feedback.setDocument(document);
         try {
             SplitDocument(document, options.pagesPerPiece, feedback);
         } catch (const AppError& error) {
+            // A document that gave only some of its pieces has failed as much as one that gave
+            // none: the message names the missing pages.
+            status = 1;
             if (reporter.message) {
                 reporter.message(error.description());
             }

@@ -13,6 +13,7 @@ struct SplitJobOptions {
     QString outFolder;                         // empty: beside each source
     QString extension = QStringLiteral("do*"); // pattern for folders named on the command line
     QStringList paths;                         // documents and folders, in the order given
+    bool nullSeparated = false;                // piece paths end with NUL instead of newline
 };
 
 // Outcome of reading the command line.

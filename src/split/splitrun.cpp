@@ -10,6 +10,7 @@
 #include "split/clipboardkeeper.h"
 #include "split/splitrunfeedback.h"
 #include "split/splitrunwindow.h"
+#include "split/temporaryfiles.h"
 
 namespace {
 const QString NoFilesAdded = QStringLiteral("No files added.");
@@ -117,6 +118,9 @@ void SplitRun::run()
         return;
     }
 
+    // What a run of the program that was killed left beside documents goes first, so that it is
+    // neither kept nor split.
+    trap.run(115, [&] { TemporaryFiles::RemoveLeftovers(); });
     int count = 0;
     trap.run(116, [&] { count = m_window.entryCount(); });
     SplitRunFeedback feedback(m_window, m_dialogs);

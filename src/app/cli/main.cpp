@@ -53,7 +53,13 @@ int main(int argc, char* argv[])
     SplitJobReporter reporter;
     reporter.pieceSaved = [&](const QString& path) {
         clearProgress();
-        printLine(stdout, path);
+        if (arguments.options.nullSeparated) {
+            const QByteArray name = path.toLocal8Bit();
+            std::fwrite(name.constData(), 1, static_cast<size_t>(name.size()) + 1, stdout);
+            std::fflush(stdout);
+        } else {
+            printLine(stdout, path);
+        }
     };
     reporter.message = [&](const QString& text) {
         clearProgress();
