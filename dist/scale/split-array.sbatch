@@ -18,6 +18,7 @@
 #SBATCH --output=quillory-split-%A_%a.log
 set -euo pipefail
 : "${LIST:?LIST names the NUL-separated document list}" "${PIECES:?PIECES names the output folder}"
+: "${SLURM_ARRAY_TASK_ID:?submit as an array job: sbatch --array=1-K}"
 k=$((SLURM_ARRAY_TASK_ID - SLURM_ARRAY_TASK_MIN + 1))
 K=$SLURM_ARRAY_TASK_COUNT
 XDG_CACHE_HOME=$(mktemp -d "${TMPDIR:-/tmp}/quillory-cache.XXXXXX")
