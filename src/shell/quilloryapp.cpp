@@ -20,8 +20,14 @@ QuilloryApp::QuilloryApp(Dialogs& dialogs)
                 [&dialogs](const QString& folder, const QString& pattern) {
                     return FolderWalk(dialogs).ListFolderFiles(folder, pattern);
                 })
-    , m_splitRun(m_form, dialogs, SplitDocument, [&dialogs] { return CheckWordOpen(dialogs); })
+    , m_splitRun(
+          m_form, dialogs,
+          [office = m_office](const QString& source, int pages, SplitFeedback& feedback) {
+              SplitDocument(source, pages, feedback, *office);
+          },
+          [&dialogs] { return CheckWordOpen(dialogs); })
 {
+    m_splitRun.run().setRunEnded([office = m_office] { office->end(); });
     connectHandlers();
 }
 

@@ -2,11 +2,14 @@
 
 #include "extras/samplescontroller.h"
 #include "filelist/filelistcontroller.h"
+#include "office/officesession.h"
 #include "options/optionscontroller.h"
 #include "shell/form1.h"
 #include "shell/skinframework.h"
 #include "shell/startup.h"
 #include "split/splitruncontroller.h"
+
+#include <memory>
 
 class Dialogs;
 
@@ -35,5 +38,7 @@ private:
     FileListController m_fileList;
     OptionsController m_options;
     SamplesController m_samples;
+    // The office of a split run: reused for each of its documents, ended with the run.
+    std::shared_ptr<OfficeSession> m_office = std::make_shared<OfficeSession>();
     SplitRunController m_splitRun;
 };

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class OfficeSession;
+
 // What the split engine needs from whoever drives it (the window's split run, the command line).
 class SplitFeedback {
 public:
@@ -44,3 +46,9 @@ private:
 // piece into the run's own folder; it then takes the place of its name in the save folder in one
 // step, through the working copy, so that a file there is only ever replaced by a whole piece.
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback);
+
+// The same with the run's office: the document is loaded, cut and closed in it, and the office is
+// kept for the next document (started afresh when it failed). An office that falls over while it
+// reads the document is replaced and the document read once more.
+void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback,
+                   OfficeSession& session);
