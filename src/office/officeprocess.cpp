@@ -35,7 +35,7 @@ QString cacheFolder()
 QString OfficeProcess::launcherPath()
 {
     const QString custom = qEnvironmentVariable("QUILLORY_SOFFICE");
-    return custom.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : custom;
+    return custom.isEmpty() ? QStringLiteral(QUILLORY_LO_PROGRAM_DIR "/soffice") : custom;
 }
 
 QString OfficeProcess::commandLineMarker()
