@@ -1,7 +1,8 @@
 // The page cutter as a UNO component that the program loads into its own office process.
 
+#include "office/cutter/pagecutter.h"
 #include "office/cutterprotocol.h"
-#include "office/pagecutter.h"
+#include "office/markslost.h"
 #include "office/uno.h"
 #include "shell/apperror.h"
 
