@@ -67,6 +67,7 @@ private:
 
     // savePages(); with reloadNext the document is left cut, to be read again next time.
     void savePages(int first, int last, const QString& path, bool reloadNext);
+
     // Reads the page map from the layout once per loaded document. The layout is locked after it
     // (edits from then on do not wait for it) and the undo stack starts empty, so that only cuts
     // are ever undone, never the marks the map sets.

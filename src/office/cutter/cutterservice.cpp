@@ -211,6 +211,9 @@ private:
                 m_undo->clearRedo();
             }
             cutter.restorePageStyles();
+            // The document is whole again, and so is the record of how far it is cut: a halving
+            // that follows on this document starts from it.
+            cutter.setCutState({});
             return uno::Any(cutter.intact());
         }
         throw lang::IllegalArgumentException(
