@@ -38,7 +38,7 @@ Reference<uno::XComponentContext> localContext()
         try {
             rtl::Bootstrap::set(
                 rtl::OUString("URE_BOOTSTRAP"),
-                rtl::OUString("vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc"));
+                rtl::OUString("vnd.sun.star.pathname:" QUILLORY_LO_PROGRAM_DIR "/fundamentalrc"));
             context = cppu::defaultBootstrap_InitialComponentContext();
         } catch (const uno::Exception& e) {
             failure = Uno::str(e.Message);

@@ -88,7 +88,7 @@ quint64 OfficeProcess::memoryLimit()
 QString OfficeProcess::launcherPath()
 {
     const QString custom = qEnvironmentVariable("QUILLORY_SOFFICE");
-    return custom.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : custom;
+    return custom.isEmpty() ? QStringLiteral(QUILLORY_LO_PROGRAM_DIR "/soffice") : custom;
 }
 
 QString OfficeProcess::commandLineMarker()

@@ -2,21 +2,11 @@
 
 // The page cutter running inside the office, for the office library's own sources only.
 
-#include "shell/apperror.h"
-
 #include <QString>
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
-
-// Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
-struct CutMarksLost : AppError {
-    CutMarksLost()
-        : AppError(QStringLiteral("A mark of the page map was lost"))
-    {
-    }
-};
 
 // Loads the page cutter library into the office and sends it one command per step; see
 // cutterprotocol.h for what each step does. Every call is one round trip to the office and may

@@ -1020,7 +1020,7 @@ void SplitDocumentTest::installedOfficeAsksNothing()
     // The same entry without the program's pipe name is a user's office.
     QFile cmdline(proc + "/" + ownEntry + "/cmdline");
     QVERIFY(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    cmdline.write(QByteArray("/usr/lib/libreoffice/program/soffice.bin\0--writer\0"));
+    cmdline.write(QByteArray(QUILLORY_LO_PROGRAM_DIR "/soffice.bin\0--writer\0"));
     cmdline.close();
     QVERIFY(IsWordRunning(proc));
     QFile::remove(proc + "/" + ownEntry + "/comm");

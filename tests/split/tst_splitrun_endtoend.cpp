@@ -23,7 +23,7 @@
 #include <QtTest>
 
 namespace {
-const QString Soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+const QString Soffice = QStringLiteral(QUILLORY_LO_PROGRAM_DIR "/soffice");
 
 QStringList listFolder(const QString& folder, const QString&)
 {

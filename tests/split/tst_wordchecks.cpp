@@ -63,12 +63,12 @@ void WordChecksTest::runningOffice_data()
     QTest::addColumn<bool>("running");
 
     QTest::newRow("user's office")
-        << QByteArray("soffice.bin")
-        << QByteArray("/usr/lib/libreoffice/program/soffice.bin --writer") << true;
+        << QByteArray("soffice.bin") << QByteArray(QUILLORY_LO_PROGRAM_DIR "/soffice.bin --writer")
+        << true;
     QTest::newRow("program's own office")
         << QByteArray("soffice.bin")
-        << QByteArray("/usr/lib/libreoffice/program/soffice.bin --headless "
-                      "--accept=pipe,name=quillory-lo-12-1-abc;urp;")
+        << QByteArray(QUILLORY_LO_PROGRAM_DIR "/soffice.bin --headless "
+                                              "--accept=pipe,name=quillory-lo-12-1-abc;urp;")
         << false;
     QTest::newRow("other program") << QByteArray("bash") << QByteArray("bash soffice.bin") << false;
     QTest::newRow("launcher script only")

@@ -1,7 +1,8 @@
 // The page cutter as a UNO component that the program loads into its own office process.
 
+#include "office/cutter/pagecutter.h"
 #include "office/cutterprotocol.h"
-#include "office/pagecutter.h"
+#include "office/markslost.h"
 #include "office/uno.h"
 #include "shell/apperror.h"
 
@@ -210,6 +211,9 @@ private:
                 m_undo->clearRedo();
             }
             cutter.restorePageStyles();
+            // The document is whole again, and so is the record of how far it is cut: a halving
+            // that follows on this document starts from it.
+            cutter.setCutState({});
             return uno::Any(cutter.intact());
         }
         throw lang::IllegalArgumentException(
