@@ -89,8 +89,7 @@ void FileListController::PushButton1_Click()
     QString result;
     trap.run(AskFiles, [&] {
         result = FileDialogResult::fromPaths(m_dialogs.openFileNames(
-            QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
-            QStringLiteral("Word Files (*.do*)")));
+            QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), AddFilesFilter));
     });
     bool cancelled = false;
     trap.run(StopWhenCancelled, [&] { cancelled = result.isEmpty(); });

@@ -30,6 +30,13 @@ public:
     // the dialog's buffer give the "too many files" message and add nothing.
     void PushButton1_Click();
 
+    // The name filters of the add-files dialog, the designed Word filter first (and chosen when
+    // the dialog opens), then every format the office reads and every file.
+    static inline const QString AddFilesFilter =
+        QStringLiteral("Word Files (*.do*);;"
+                       "All documents (*.doc *.docx *.docm *.dot *.dotx *.odt *.rtf);;"
+                       "All files (*)");
+
     // The folder scan: asks for an extension and a folder (both remembered), then appends every
     // file of the folder tree with that extension while the window shows the hourglass.
     void PushButton6_Click();
