@@ -9,6 +9,7 @@ packages=(
     fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
     fonts-dejavu-core
     xvfb xauth x11-utils imagemagick poppler-utils python3
+    desktop-file-utils appstream
 )
 
 missing=()

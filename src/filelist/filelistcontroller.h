@@ -41,6 +41,12 @@ public:
     // file of the folder tree with that extension while the window shows the hourglass.
     void PushButton6_Click();
 
+    // The files and folders the program was started with (absolute paths, see StartPaths), in
+    // order: a file is appended as it is; a folder is walked as the folder scan walks it, with
+    // the remembered extension ("do*" when none is), while the window shows the hourglass. A path
+    // that does not exist is reported with the standard message and the rest still go in.
+    void addStartPaths(const QStringList& paths);
+
     // "Clear List": empties the list unless the window is busy.
     void PushButton9_Click();
 
@@ -63,6 +69,7 @@ public:
         ShowDefaultPointer = 114,
     };
     enum ClearStatement { ClearEntries = 100 };
+    enum StartPathStatement { CheckStartPath = 166, ScanStartFolder = 168, AppendStartFile = 170 };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -140,6 +140,9 @@ private Q_SLOTS:
     void addByDialog();
     void addByDialogTooManyFiles();
     void addDialogFilters();
+    void startPaths_data();
+    void startPaths();
+    void startPathThatIsGoneIsReported();
     void addByDialogOtherFailureIsReportedAndGoesOn();
     void folderScan();
     void folderScanStopsWithoutExtensionOrFolder();
@@ -672,6 +675,71 @@ void FileListGuiTest::dropOfVanishedItemIsReported()
     QCOMPARE(window.dialogs->messages.first().text,
              "File not found: " + gone +
                  "\r\nin Paginor2021/08/31.Form1.ListView1_OLEDragDrop at line 100" +
+                 ApplicationErrorEnd);
+}
+
+void FileListGuiTest::startPaths_data()
+{
+    QTest::addColumn<QString>("extension"); // remembered by the folder scan; "" for none yet
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("files/as-given")
+        << QString() << QStringList{"B/b.rtf", "A/a.doc"} << QStringList{"B/b.rtf", "A/a.doc"};
+    QTest::newRow("folder/default-extension")
+        << QString() << QStringList{"A"} << QStringList{"A/a.doc", "A/sub/s.docx"};
+    QTest::newRow("folder/remembered-extension")
+        << "odt" << QStringList{"A"} << QStringList{"A/c.odt", "A/sub/t.odt"};
+    QTest::newRow("folder/every-file")
+        << "*" << QStringList{"B"} << QStringList{"B/b.rtf", "B/n.txt"};
+    QTest::newRow("mixed/in-order") << QString() << QStringList{"B/n.txt", "A/sub", "A/a.doc"}
+                                    << QStringList{"B/n.txt", "A/sub/s.docx", "A/a.doc"};
+}
+
+// Files and folders named on the command line, as the window puts them in its list.
+void FileListGuiTest::startPaths()
+{
+    QFETCH(QString, extension);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, listed);
+    Window window;
+    TreeBuilder tree;
+    for (const char* file : {"A/a.doc", "A/c.odt", "A/~lock.doc", "A/sub/s.docx", "A/sub/t.odt",
+                             "B/b.rtf", "B/n.txt"}) {
+        tree.file(QLatin1String(file));
+    }
+    if (!extension.isEmpty()) {
+        Settings::WriteSetting(QStringLiteral("Extension"), extension);
+    }
+    QStringList paths;
+    for (const QString& path : given) {
+        paths.append(tree.path(path));
+    }
+    window.controller.addStartPaths(paths);
+
+    QStringList expected;
+    for (const QString& path : listed) {
+        expected.append(tree.path(path));
+    }
+    QCOMPARE(window.list().entries(), expected);
+    QVERIFY(window.dialogs->messages.isEmpty());
+    QCOMPARE(window.form.pointer(), Pointer::Default);
+}
+
+void FileListGuiTest::startPathThatIsGoneIsReported()
+{
+    Window window;
+    TreeBuilder tree;
+    tree.file(QStringLiteral("a.doc"));
+    tree.file(QStringLiteral("b.doc"));
+    const QString gone = tree.path(QStringLiteral("gone.doc"));
+
+    window.controller.addStartPaths({tree.path("a.doc"), gone, tree.path("b.doc")});
+
+    QCOMPARE(window.list().entries(), QStringList({tree.path("a.doc"), tree.path("b.doc")}));
+    QCOMPARE(window.dialogs->messages.size(), 1);
+    QCOMPARE(window.dialogs->messages.first().text,
+             "File not found: " + gone + "\r\nin Paginor2021/08/31.Form1.Form_Load at line 166" +
                  ApplicationErrorEnd);
 }
 
