@@ -76,6 +76,7 @@ void InstalledSamplesTest::windowLoadsTheInstalledSamples()
 
     const QString folder = m_programFolder + QStringLiteral("/Samples/");
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
     QCOMPARE(form.ListView1->topLevelItemCount(), names.size());
     for (int row = 0; row < names.size(); ++row) {
         const QString listed = form.ListView1->topLevelItem(row)->text(0);
