@@ -107,8 +107,9 @@ QList<RunningOffice> runningOffices(const QString& procRoot)
              readAll(processFolder + QStringLiteral("/cmdline")).split('\0')) {
             const QString argument = QString::fromUtf8(raw);
             if (argument.startsWith(profileOption)) {
-                office.profile =
+                const QString path =
                     QUrl::fromEncoded(argument.mid(profileOption.size()).toUtf8()).toLocalFile();
+                office.profile = path.isEmpty() ? path : QDir::cleanPath(path);
             } else if (argument.startsWith(acceptOption)) {
                 const QString accept = argument.mid(acceptOption.size());
                 if (accept.startsWith(pipeName)) {

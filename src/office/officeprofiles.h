@@ -25,7 +25,7 @@ bool isLocked(const QString& profile);
 // An office (soffice.bin) of the current user, as its process entry shows it.
 struct RunningOffice {
     qint64 pid = 0;
-    QString profile;  // the -env:UserInstallation folder as a local path; "" when none is given
+    QString profile;  // the -env:UserInstallation folder as a clean local path; "" for none
     QString pipeName; // the name of its --accept=pipe,name=...; "" when none is given
 };
 

@@ -99,6 +99,8 @@ void WordChecksTest::runningOffice_data()
         << QByteArray("soffice.bin") << "quillory/lo-profile-3/" << earlierRun << false << true;
     QTest::newRow("live-run/lock-held")
         << QByteArray("soffice.bin") << "quillory/lo-profile" << earlierRun << true << false;
+    QTest::newRow("live-run/lock-held-other-spelling")
+        << QByteArray("soffice.bin") << "quillory/./lo-profile-4/" << earlierRun << true << false;
     QTest::newRow("this-run/own-pipe")
         << QByteArray("soffice.bin") << "quillory/lo-profile" << thisRun << false << false;
     QTest::newRow("user/default-profile")
@@ -140,7 +142,8 @@ void WordChecksTest::runningOffice()
     // A live program holds the lock through a descriptor of its own.
     int lock = -1;
     if (lockHeld) {
-        const QByteArray lockName = QFile::encodeName(cache.filePath(profile) + ".lock");
+        const QByteArray lockName =
+            QFile::encodeName(QDir::cleanPath(cache.filePath(profile)) + ".lock");
         lock = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(lock >= 0);
         QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
