@@ -1,6 +1,7 @@
 #include "office/officeprocess.h"
 
 #include "office/fileurl.h"
+#include "office/officeprofiles.h"
 #include "shell/apperror.h"
 #include "split/temporaryfiles.h"
 
@@ -28,13 +29,19 @@
 namespace {
 std::atomic<int> g_startCount{0};
 
-QString cacheFolder()
+// True when another office runs on the profile: one left behind by a program that was killed runs
+// on without the lock that died with its program. This process's own offices hold their lock
+// while they live; one seen here after its lock was given back is being killed.
+bool officeRunsOn(const QString& profile, const QList<OfficeProfiles::RunningOffice>& offices)
 {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty()) {
-        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString cleaned = QDir::cleanPath(profile);
+    for (const OfficeProfiles::RunningOffice& office : offices) {
+        if (!OfficeProfiles::isOwn(office) && !office.profile.isEmpty() &&
+            QDir::cleanPath(office.profile) == cleaned) {
+            return true;
+        }
     }
-    return base + QStringLiteral("/quillory");
+    return false;
 }
 
 // The words that run a command in a network namespace of its own, where there is no network
@@ -118,18 +125,19 @@ OfficeProcess::~OfficeProcess()
 void OfficeProcess::lockProfile()
 {
     // Two offices on one profile would find each other: the second hands its arguments to the
-    // first and ends. Each office of this user therefore holds a lock on the profile it uses.
-    const QString folder = cacheFolder();
+    // first and ends. Each office of this user therefore holds a lock on the profile it uses,
+    // and a profile that some office still runs on is passed over even when its lock is free.
+    const QString folder = OfficeProfiles::folder();
     QDir().mkpath(folder);
+    const QList<OfficeProfiles::RunningOffice> running = OfficeProfiles::runningOffices();
     for (int n = 1; n <= 64; ++n) {
-        const QString profile = folder + (n == 1 ? QStringLiteral("/lo-profile")
-                                                 : QStringLiteral("/lo-profile-%1").arg(n));
+        const QString profile = OfficeProfiles::profilePath(n);
         const QByteArray lockName = QFile::encodeName(profile + QStringLiteral(".lock"));
         const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
             break;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !officeRunsOn(profile, running)) {
             m_profileLock = fd;
             m_profilePath = profile;
             return;
@@ -148,8 +156,8 @@ void OfficeProcess::start()
     if (m_profileLock < 0) {
         lockProfile();
     }
-    m_pipeName = QStringLiteral("quillory-lo-%1-%2-%3")
-                     .arg(::getpid())
+    m_pipeName = OfficeProfiles::ownPipePrefix() +
+                 QStringLiteral("%1-%2")
                      .arg(++g_startCount)
                      .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     const QStringList arguments =

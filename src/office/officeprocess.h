@@ -48,7 +48,7 @@ public:
     bool expired() const;
 
     // The private profile folder of this user ($XDG_CACHE_HOME/quillory/lo-profile[-n]); the
-    // program uses the first one no other of its offices holds.
+    // program uses the first one that no other of its offices holds and no office runs on.
     const QString& profilePath() const { return m_profilePath; }
 
     // True when offices run without any network (a network namespace of their own), so that

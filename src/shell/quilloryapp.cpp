@@ -2,10 +2,12 @@
 
 #include "extras/help.h"
 #include "filelist/folderwalk.h"
+#include "filelist/startpaths.h"
 #include "split/splitdocument.h"
 #include "split/wordchecks.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -48,7 +50,7 @@ void QuilloryApp::connectHandlers()
     m_startup.hooks().checkWordInstalled = [this] { return CheckWordInstalled(m_dialogs); };
 }
 
-bool QuilloryApp::start()
+bool QuilloryApp::start(const QStringList& arguments)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         m_form.move(screen->availableGeometry().center() - m_form.rect().center());
@@ -58,5 +60,6 @@ bool QuilloryApp::start()
     }
     m_form.show();
     m_form.ListView1->setFocus();
+    m_fileList.addStartPaths(StartPaths::fromArguments(arguments, QDir::currentPath()));
     return true;
 }

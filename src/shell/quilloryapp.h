@@ -24,8 +24,10 @@ public:
     StartupHooks& startupHooks() { return m_startup.hooks(); }
 
     // Runs the start-up sequence, then shows the window centred on the screen with the focus in
-    // the file list. Returns false, leaving the window hidden, when the program must end instead.
-    bool start();
+    // the file list, and puts the files and folders named on the command line (arguments, the
+    // program name first, as QCoreApplication::arguments() gives them) into the list. Returns
+    // false, leaving the window hidden, when the program must end instead.
+    bool start(const QStringList& arguments = {});
 
 private:
     // The one place where the handlers of every area are connected to the window.
