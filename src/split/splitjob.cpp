@@ -178,7 +178,8 @@ QString SplitJobUsage(const QString& programName)
                "\n"
                "Exit status: 0 every document was split into all its pieces; 1 some document\n"
                "was not split or not completely (not found, unreadable, too short, failed,\n"
-               "pieces missing); 2 bad usage.\n")
+               "pieces missing); 2 bad usage; 130/143 stopped by SIGINT/SIGTERM (the pieces\n"
+               "already made stay, and the program says how many).\n")
         .arg(programName);
 }
 
