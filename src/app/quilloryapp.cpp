@@ -1,4 +1,4 @@
-#include "shell/quilloryapp.h"
+#include "app/quilloryapp.h"
 
 #include "extras/help.h"
 #include "filelist/folderwalk.h"
