@@ -163,10 +163,11 @@ public:
         }
         runStep(Step::Plan, m_name,
                 [&] { m_pieces = PlanPieces(m_name, pageCount, m_request.layout); });
+        if (m_request.keepExisting) {
+            runStep(Step::PiecePath, m_name, [&] { skipExistingPieces(); });
+        }
         if (m_request.dryRun) {
             runStep(Step::PiecePath, m_name, [&] { reportPlannedPieces(); });
-        } else if (m_request.keepExisting) {
-            runStep(Step::PiecePath, m_name, [&] { skipExistingPieces(); });
         }
         try {
             runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
