@@ -5,9 +5,12 @@
 #include "shell/apperror.h"
 #include "shell/paths.h"
 #include "split/splitdocument.h"
+#include "split/splitworkers.h"
 #include "split/temporaryfiles.h"
 
 #include <QCommandLineParser>
+
+#include <atomic>
 
 namespace {
 class JobFeedback : public SplitFeedback {
@@ -107,7 +110,11 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
                                      QStringLiteral("Show the version."));
     const QCommandLineOption null({QStringLiteral("z"), QStringLiteral("null")},
                                   QStringLiteral("End each piece path with NUL, not newline."));
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Documents split at once (default: see below)."),
+                                  QStringLiteral("N"));
     parser.addOptions({pages, out, ext, null, help, version});
+    parser.addOption(jobs);
 
     QStringList withProgram = arguments;
     withProgram.prepend(QStringLiteral("quillory-split"));
@@ -150,6 +157,16 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
         return result;
     }
 
+    if (parser.isSet(jobs)) {
+        const QString jobsText = parser.value(jobs);
+        result.options.jobs = jobsText.toInt(&isNumber);
+        if (!isNumber || result.options.jobs < 1 || result.options.jobs > 8) {
+            result.error = QStringLiteral("Jobs must be a whole number from 1 to 8, not \"%1\".")
+                               .arg(jobsText);
+            return result;
+        }
+    }
+
     result.options.nullSeparated = parser.isSet(null);
     result.options.paths = parser.positionalArguments();
     if (result.options.paths.isEmpty()) {
@@ -164,7 +181,7 @@ QString SplitJobUsage(const QString& programName)
 {
     return QStringLiteral(
                "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] [-z | --null]\n"
-               "       PATH...\n"
+               "       [-j N | --jobs N] PATH...\n"
                "\n"
                "Splits each document into documents of N pages (default 1), saved in the\n"
                "document's own format as \"name (Page s-e).ext\" in DIR, or beside each source\n"
@@ -178,7 +195,13 @@ QString SplitJobUsage(const QString& programName)
                "\n"
                "Exit status: 0 every document was split into all its pieces; 1 some document\n"
                "was not split or not completely (not found, unreadable, too short, failed,\n"
-               "pieces missing); 2 bad usage.\n")
+               "pieces missing); 2 bad usage.\n"
+               "\n"
+               "With --jobs N (1 to 8), N documents are split at once, each by a LibreOffice\n"
+               "of its own (default: one per core, at most 4, and at most one per 2 GiB of\n"
+               "available memory). Documents of the same file name are split one after the\n"
+               "other by the same worker. The lines of each document come together, in the\n"
+               "order of the documents, whatever the number of workers.\n")
         .arg(programName);
 }
 
@@ -187,12 +210,14 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
 {
     TemporaryFiles::RemoveLeftovers();
     const QStringList documents = documentsOf(options, walkReports);
-    int status = 0;
-    PieceNames pieceNames;
-    OfficeSession office; // one for the whole run, ended with it
-    for (qsizetype i = 0; i < documents.size(); ++i) {
+    std::atomic<int> status{0};
+    PieceNames pieceNames; // shared by the workers, so that no piece replaces another
+    OrderedReporter ordered(reporter, static_cast<int>(documents.size()));
+    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobCount();
+    RunWorkers(documents, jobs, [&](int i, OfficeSession& office) {
         const QString& document = documents.at(i);
-        JobFeedback feedback(options, reporter, pieceNames, static_cast<int>(i + 1),
+        const SplitJobReporter documentReporter = ordered.forDocument(i);
+        JobFeedback feedback(options, documentReporter, pieceNames, i + 1,
                              static_cast<int>(documents.size()));
         feedback.setDocument(document);
         try {
@@ -201,14 +226,15 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
             // A document that gave only some of its pieces has failed as much as one that gave
             // none: the message names the missing pages.
             status = 1;
-            if (reporter.message) {
-                reporter.message(error.description());
+            if (documentReporter.message) {
+                documentReporter.message(error.description());
             }
         }
         if (feedback.pieces() == 0) {
             status = 1;
         }
-    }
+        ordered.documentDone(i);
+    });
     if (documents.isEmpty()) {
         if (reporter.message) {
             reporter.message(QStringLiteral("No documents found to split."));
