@@ -185,7 +185,7 @@ void SplitWorkersTest::concurrentClaimsNeverShareAName()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     constexpr int sources = 8;
-    constexpr int pieces = 50;
+    constexpr int pieces = 1500;
     QStringList sourcePaths;
     for (int s = 0; s < sources; ++s) {
         const QString folder = dir.filePath(QString::number(s));
@@ -197,8 +197,13 @@ void SplitWorkersTest::concurrentClaimsNeverShareAName()
     PieceNames names;
     std::vector<QStringList> claimed(sources);
     std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
     for (int s = 0; s < sources; ++s) {
         threads.emplace_back([&, s] {
+            ++ready;
+            while (ready.load() < sources) {
+                std::this_thread::yield();
+            }
             for (int p = 1; p <= pieces; ++p) {
                 claimed[size_t(s)] << names.claim(
                     dir.filePath(QStringLiteral("out/r (Page %1).docx").arg(p)), sourcePaths[s]);
