@@ -10,6 +10,7 @@
 #include "split/pieceplan.h"
 #include "split/temporaryfiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -248,15 +249,20 @@ private:
     // when the run has no folder of its own.
     QString officeOutputPath(int index)
     {
-        const QString folder = TemporaryFiles::RunFolder();
-        if (folder.isEmpty()) {
-            return m_workingCopyPath;
+        if (m_officeFolder.isEmpty()) {
+            const QString runFolder = TemporaryFiles::RunFolder();
+            const QString folder =
+                runFolder + QStringLiteral("/document-%1").arg(quintptr(this), 0, 16);
+            if (runFolder.isEmpty() || !QDir().mkpath(folder)) {
+                return m_workingCopyPath;
+            }
+            m_officeFolder = folder;
         }
+        // The office saves through a temporary file beside its target; in a folder of this
+        // document's own, whatever a stopped or failed save leaves goes with the folder.
         const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
-        return folder + QStringLiteral("/piece-%1-%2%3")
-                            .arg(quintptr(this), 0, 16)
-                            .arg(index)
-                            .arg(dot > 0 ? m_name.mid(dot) : QString());
+        return m_officeFolder +
+               QStringLiteral("/piece-%1%2").arg(index).arg(dot > 0 ? m_name.mid(dot) : QString());
     }
 
     // Puts the piece the office wrote at from under its name: its bytes go into the working copy
@@ -362,6 +368,9 @@ private:
         } catch (...) {
         }
         deleteWorkingCopy();
+        if (!m_officeFolder.isEmpty()) {
+            QDir(m_officeFolder).removeRecursively();
+        }
         if (!m_templateCopyPath.isEmpty()) {
             FileOps::DeleteFileQuietly(m_templateCopyPath, [this] { m_feedback.yield(); });
         }
@@ -374,6 +383,7 @@ private:
     Office* m_office = nullptr;
     QString m_workingCopyPath;
     QString m_templateCopyPath;
+    QString m_officeFolder; // in the run's folder: where the office writes this document's pieces
     std::unique_ptr<OfficeDocument> m_document;
     QList<PiecePlan> m_pieces;
     QStringList m_renamed; // "planned -> saved as" for pieces that took another name

@@ -19,7 +19,11 @@ public:
     void message(const QString& text) override;
     void yield() override;
 
+    // The pieces saved so far in the run.
+    int piecesSaved() const { return m_piecesSaved; }
+
 private:
+    int m_piecesSaved = 0;
     SplitRunWindow& m_window;
     Dialogs& m_dialogs;
 };

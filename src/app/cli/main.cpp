@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     TemporaryFiles::RemoveOnSignals();
+    TemporaryFiles::ReportStopOnSignals("quillory-split");
     QCoreApplication::setApplicationName(QStringLiteral("quillory-split"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
 
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
 
     SplitJobReporter reporter;
     reporter.pieceSaved = [&](const QString& path) {
+        TemporaryFiles::PieceMade();
         clearProgress();
         if (arguments.options.nullSeparated) {
             const QByteArray name = path.toLocal8Bit();
