@@ -66,8 +66,9 @@ time_split() {
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-# The conversion's profile is made by the page count above; one split warms the program's own.
-"$split" --pages 3 --jobs 1 --out "$work/pdf" "${docs[0]}" >/dev/null 2>&1 || true
+# The conversion's profile is made by the page count above; one split with two workers makes or
+# warms the program's first two profiles (a new profile costs an office seconds at its start).
+"$split" --pages 3 --jobs 2 --out "$work/pdf" "${docs[0]}" "${docs[1]}" >/dev/null 2>&1 || true
 conv=(); jobs1=(); jobs2=()
 for ((i = 0; i < runs; i++)); do
     conv+=("$(time_convert)")
