@@ -45,6 +45,8 @@ public:
     void pieceSaved(const QString& path) override
     {
         ++m_pieces;
+        // Counted when made: with several workers, its line may wait for earlier documents.
+        TemporaryFiles::PieceMade();
         if (m_reporter.pieceSaved) {
             m_reporter.pieceSaved(path);
         }
