@@ -4,8 +4,8 @@ every page by one quillory-split run with one worker. While it runs, the program
 descriptors and its office's resident memory are read from /proc each time a document's last
 piece is printed. Prints the office's memory after the 10th document and after the last one
 (ratio; goal at most 1.5, or a restart of the office by its memory rule, which the start number
-in its pipe name shows), and the descriptors after the 10th document and at most later (goal: no
-growth).
+in its pipe name shows), and the descriptors after the 10th document against the fewest of the last
+ten samples (goal: no growth; a single sample may catch a file open for a moment).
 
 bench/soak_bench.py [COUNT] [FORMAT]      (defaults: 200, docx)
 QUILLORY_BUILD_DIR names the build folder (default: build/ beside bench/)."""
@@ -112,9 +112,13 @@ def main():
         print(f"memory ratio end / 10th: {ratio:.2f} (goal <= 1.5"
               f"{'; the office was restarted by its memory rule' if restarted else ''})")
         print(f"offices started in the run: {max(s[2] for s in samples)}")
+        # A sample may catch a file the program has open for a moment (a piece being copied);
+        # growth is descriptors that stay: the fewest of the last ten samples.
         most = max(s[1] for s in later)
-        print(f"open descriptors after document 10: {tenth[1]}, at most later: {most}, "
-              f"at the end: {last[1]} (goal: no growth) -> {'ok' if most <= tenth[1] else 'GREW'}")
+        settled = min(s[1] for s in samples[-10:])
+        print(f"open descriptors after document 10: {tenth[1]}, at the end: {last[1]}, fewest of "
+              f"the last ten: {settled}, most at any sample after the 10th: {most} "
+              f"(goal: no growth) -> {'ok' if settled <= tenth[1] else 'GREW'}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
