@@ -49,6 +49,7 @@ private:
         int status = -1;
         QSet<int> officeNumbers; // the start numbers of the offices seen
         int mostOfficesAtOnce = 0;
+        QList<OfficeProfiles::RunningOffice> offices; // at the last look
     };
     Run start(const QStringList& arguments);
     // Reads the run's output and looks at its offices until until() holds or the run has ended;
@@ -57,7 +58,7 @@ private:
                const std::function<void()>& onLook = {});
     void finish(Run& run);
     static QList<OfficeProfiles::RunningOffice> officesOf(qint64 pid);
-    static int killOfficesOf(qint64 pid);
+    static int kill(const QList<OfficeProfiles::RunningOffice>& offices);
     QString makeDocument(const QString& folder, const QString& name, int pages, const QString& tag);
 
     QTemporaryDir m_work;
@@ -110,10 +111,10 @@ QList<OfficeProfiles::RunningOffice> CliBatchTest::officesOf(qint64 pid)
     return offices;
 }
 
-int CliBatchTest::killOfficesOf(qint64 pid)
+int CliBatchTest::kill(const QList<OfficeProfiles::RunningOffice>& offices)
 {
     int killed = 0;
-    for (const OfficeProfiles::RunningOffice& office : officesOf(pid)) {
+    for (const OfficeProfiles::RunningOffice& office : offices) {
         killed += ::kill(pid_t(office.pid), SIGKILL) == 0 ? 1 : 0;
     }
     return killed;
@@ -128,15 +129,17 @@ bool CliBatchTest::watch(Run& run, const std::function<bool()>& until,
     const QString prefix = QStringLiteral("quillory-lo-%1-").arg(run.pid);
     while (timer.elapsed() < 300000) {
         run.process->waitForReadyRead(20);
+        // The offices are looked at before the output is read: an office seen here was started
+        // before the lines read next were printed.
+        run.offices = officesOf(run.pid);
         pending += run.process->readAllStandardOutput();
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
             run.out << QString::fromLocal8Bit(pending.left(end));
             pending.remove(0, end + 1);
         }
         run.err += QString::fromLocal8Bit(run.process->readAllStandardError());
-        const QList<OfficeProfiles::RunningOffice> offices = officesOf(run.pid);
-        run.mostOfficesAtOnce = std::max(run.mostOfficesAtOnce, int(offices.size()));
-        for (const OfficeProfiles::RunningOffice& office : offices) {
+        run.mostOfficesAtOnce = std::max(run.mostOfficesAtOnce, int(run.offices.size()));
+        for (const OfficeProfiles::RunningOffice& office : run.offices) {
             run.officeNumbers.insert(
                 office.pipeName.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toInt());
         }
@@ -187,7 +190,7 @@ void CliBatchTest::officeKilledMidBatchIsReplacedAndTheBatchGoesOn()
 
     Run run = start(arguments);
     QVERIFY2(watch(run, [&] { return run.out.size() > 6; }), qPrintable(run.err));
-    QVERIFY(killOfficesOf(run.pid) > 0);
+    QVERIFY(kill(officesOf(run.pid)) > 0);
     finish(run);
 
     QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -223,12 +226,14 @@ void CliBatchTest::documentThatDownsItsOfficeTwiceFailsAlone()
     int kills = 0;
     QVERIFY2(watch(
                  run, [&] { return run.err.contains(QLatin1String("'b.fodt'")); },
-                 [&] { kills += killOfficesOf(run.pid); }),
+                 [&] { kills += kill(run.offices); }),
              qPrintable(run.err));
     finish(run);
 
     QCOMPARE(run.status, 1);
-    QVERIFY2(kills >= 2, qPrintable(QString::number(kills)));
+    // The office that had split a, the one b was tried with once more, and a fresh one for c.
+    QCOMPARE(kills, 2);
+    QCOMPARE(run.officeNumbers, (QSet<int>{1, 2, 3}));
     QVERIFY2(run.err.contains(QLatin1String("of 'b.fodt' were not saved")), qPrintable(run.err));
     QCOMPARE(run.out.mid(0, 2), (QStringList{out + QStringLiteral("/a (Page 1).fodt"),
                                              out + QStringLiteral("/a (Page 2).fodt")}));
