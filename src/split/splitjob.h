@@ -24,6 +24,7 @@ struct SplitJobOptions {
     bool json = false;           // --json: JSON lines on standard output
     bool dryRun = false;         // --dry-run: plan and print the pieces, write nothing
     bool keepExisting = false;   // --overwrite=never
+    int jobs = 0; // documents split at once, each by an office of its own; 0: DefaultJobCount()
 };
 
 // Outcome of reading the command line.
@@ -52,8 +53,10 @@ struct SplitJobReporter {
     std::function<void(const JobEvent& event)> event;
 };
 
-// Splits every document of the job in turn; a document that fails is reported and the next one
-// goes on. Folders are walked like the folder scan with the job's extension pattern. Returns the
-// exit status: 0 when every document gave pieces, 1 when any gave none.
+// Splits every document of the job, options.jobs of them at once; a document that fails is
+// reported and the others go on. The reporter is called by one thread at a time, each document's
+// lines together and in the order of the documents. Folders are walked like the folder scan with
+// the job's extension pattern. Returns the exit status: 0 when every document gave pieces, 1 when
+// any gave none.
 int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
                 const SplitJobReporter& reporter);
