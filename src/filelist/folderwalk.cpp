@@ -7,6 +7,7 @@
 #include "shell/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -351,7 +352,9 @@ QStringList FolderWalk::matchingFiles(const QString& base, const std::vector<Dir
             struct stat st {};
             if (::fstatat(at, nativePath(listed.nativeName).constData(), &st,
                           AT_SYMLINK_NOFOLLOW) == 0 &&
-                m_ownFiles.contains(st.st_dev, st.st_ino)) {
+                m_ownFiles.contains(
+                    QFile::encodeName(QFileInfo(base + listed.name).absoluteFilePath()), st.st_dev,
+                    st.st_ino)) {
                 continue;
             }
         }

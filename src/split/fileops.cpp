@@ -180,14 +180,19 @@ QString ReserveTemporaryFile(const QString& folder, const QString& prefix, const
     for (int n = 1; n < 1000; ++n) {
         const QString candidate = Paths::JoinPath(
             folder, n == 1 ? prefix + name : prefix + QString::number(n) + QLatin1Char('~') + name);
+        // Announced before it is made, so that no moment passes in which the file exists but
+        // is not known to be the program's.
+        TemporaryFiles::Expect(candidate);
         const int fd = ::open(QFile::encodeName(candidate).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int error = errno;
         if (fd >= 0) {
             ::close(fd);
             TemporaryFiles::Track(candidate);
             return candidate;
         }
-        if (errno != EEXIST) {
+        TemporaryFiles::Unexpect(candidate);
+        if (error != EEXIST) {
             return QString();
         }
     }

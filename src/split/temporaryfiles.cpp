@@ -198,6 +198,7 @@ struct LedgerEntries {
     // (device, inode) -> name, for files made and not yet given up
     QHash<QPair<quint64, quint64>, QByteArray> files;
     QList<QByteArray> names;
+    QSet<QByteArray> expected; // announced and never recorded as made
 };
 
 LedgerEntries readLedger(const QString& path)
@@ -216,6 +217,11 @@ LedgerEntries readLedger(const QString& path)
         const QByteArray name = QByteArray::fromHex(fields[3]);
         if (fields[0] == "+") {
             entries.files.insert(key, name);
+            entries.expected.remove(name);
+        } else if (fields[0] == "?") {
+            entries.expected.insert(name);
+        } else if (fields[0] == "!") {
+            entries.expected.remove(name);
         } else if (fields[0] == "-") {
             entries.files.remove(key);
         } else if (fields[0] == "n") {
@@ -278,6 +284,21 @@ void Untrack(const QString& path)
             slot.name[0] = '\0';
         }
     }
+}
+
+void Expect(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    std::lock_guard lock(g_mutex);
+    ensureRunFolder();
+    appendToLedger(entryLine('?', 0, 0, name));
+}
+
+void Unexpect(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    std::lock_guard lock(g_mutex);
+    appendToLedger(entryLine('!', 0, 0, name));
 }
 
 void TrackProcessGroup(pid_t group)
@@ -349,6 +370,14 @@ int RemoveLeftovers()
                 ++removed;
             }
         }
+        for (const QByteArray& name : entries.expected) {
+            struct stat st {};
+            // Made but never recorded: killed in between, before anything was written to it.
+            if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+                st.st_uid == ::getuid() && ::unlink(name.constData()) == 0) {
+                ++removed;
+            }
+        }
         for (const QByteArray& name : entries.names) {
             struct stat st {};
             if (::lstat(name.constData(), &st) == 0 && S_ISSOCK(st.st_mode) &&
@@ -374,19 +403,22 @@ OwnFiles OwnFiles::load()
         for (auto it = entries.files.cbegin(); it != entries.files.cend(); ++it) {
             own.m_files.insert(it.key());
         }
+        own.m_expected.unite(entries.expected);
     }
     return own;
 }
 
-bool OwnFiles::contains(dev_t device, ino_t inode) const
+bool OwnFiles::contains(const QByteArray& path, dev_t device, ino_t inode) const
 {
-    return m_files.contains({quint64(device), quint64(inode)});
+    return m_files.contains({quint64(device), quint64(inode)}) ||
+           (!m_expected.isEmpty() && m_expected.contains(path));
 }
 
 bool OwnFiles::contains(const QString& path) const
 {
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && contains(st.st_dev, st.st_ino);
+    return ::lstat(name.constData(), &st) == 0 && contains(name, st.st_dev, st.st_ino);
 }
 
 void PieceMade()

@@ -23,6 +23,12 @@ void Track(const QString& path);
 // Forgets a temporary file that is about to be deleted or renamed into a piece.
 void Untrack(const QString& path);
 
+// Announces a temporary file about to be made at path (Track() follows once it is), or takes the
+// announcement back when it could not be made. Folder walks leave an announced name out while
+// the ledger stands; a later clean-up removes such a file only when it is still empty.
+void Expect(const QString& path);
+void Unexpect(const QString& path);
+
 // Records an office process group of this run: the signal handlers kill it before they clear
 // the run's folder. Forget it once the group has ended.
 void TrackProcessGroup(pid_t group);
@@ -45,12 +51,14 @@ int RemoveLeftovers();
 class OwnFiles {
 public:
     static OwnFiles load();
-    bool isEmpty() const { return m_files.isEmpty(); }
-    bool contains(dev_t device, ino_t inode) const;
+    bool isEmpty() const { return m_files.isEmpty() && m_expected.isEmpty(); }
+    // The file at path (whole, as the walk builds it) with this device and inode.
+    bool contains(const QByteArray& path, dev_t device, ino_t inode) const;
     bool contains(const QString& path) const;
 
 private:
     QSet<QPair<quint64, quint64>> m_files;
+    QSet<QByteArray> m_expected; // announced, not yet recorded: by their whole path
 };
 
 // Counts a piece made, for the word the signal handlers say (see ReportStopOnSignals).

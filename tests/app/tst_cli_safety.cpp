@@ -527,8 +527,11 @@ void CliSafetyTest::tooLargeDocumentFailsAloneWithinTheMemoryLimit()
         }
         file.write("</office:text></office:body></office:document>");
     }
+    // One worker: the office's growth is sampled while it works, and a machine kept busy by a
+    // second office samples it too seldom to be sure a failure came from the limit.
     qputenv("QUILLORY_OFFICE_MEMORY_MB", "1200");
-    const Run run = split({QStringLiteral("-n"), QStringLiteral("1000"), big, m_threePages});
+    const Run run = split({QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("-n"),
+                           QStringLiteral("1000"), big, m_threePages});
     qunsetenv("QUILLORY_OFFICE_MEMORY_MB");
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QStringLiteral("the document is too large")) &&
