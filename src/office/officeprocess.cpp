@@ -206,27 +206,38 @@ void OfficeProcess::start()
     // the next run remove it.
     TemporaryFiles::TrackOwnedName(pipeFilePath());
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        throw AppError(QStringLiteral("LibreOffice could not be started (%1).")
-                           .arg(QString::fromLocal8Bit(strerror(errno))));
-    }
     const quint64 limit = memoryLimit();
     const struct rlimit memory {
         limit, limit
     };
     m_peakMemory = 0;
     m_exitStatus = -1;
+    m_outOfMemory = false;
+    // What the office says on its way down (an allocation refused at the limit ends it with
+    // "std::bad_alloc") goes to a file of its folder, read when it has ended.
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int log =
+        m_temporaryFolder.isEmpty()
+            ? -1
+            : ::open(QFile::encodeName(m_temporaryFolder + QStringLiteral("/stderr")).constData(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(devNull);
+        ::close(log);
+        throw AppError(QStringLiteral("LibreOffice could not be started (%1).")
+                           .arg(QString::fromLocal8Bit(strerror(error))));
+    }
     if (pid == 0) {
         ::setpgid(0, 0);
         // Address space, which the office and everything it starts inherit: past it, the office
         // fails instead of taking the machine down with it.
         ::setrlimit(RLIMIT_AS, &memory);
-        const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0) {
             ::dup2(devNull, STDIN_FILENO);
             ::dup2(devNull, STDOUT_FILENO);
-            ::dup2(devNull, STDERR_FILENO);
+            ::dup2(log >= 0 ? log : devNull, STDERR_FILENO);
         }
         // Nothing else of this process goes with the office: another worker's file opened
         // without close-on-exec while this one forked would be held open by it.
@@ -234,6 +245,8 @@ void OfficeProcess::start()
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    ::close(devNull);
+    ::close(log);
     // Also set from this side, so that the group exists before any kill can be sent to it.
     ::setpgid(pid, pid);
     m_pid = pid;
@@ -353,6 +366,11 @@ void OfficeProcess::ended()
     }
     TemporaryFiles::Untrack(pipeFilePath());
     if (!m_temporaryFolder.isEmpty()) {
+        QFile log(m_temporaryFolder + QStringLiteral("/stderr"));
+        if (log.open(QIODevice::ReadOnly)) {
+            log.seek(std::max<qint64>(0, log.size() - 65536));
+            m_outOfMemory = log.readAll().contains("std::bad_alloc");
+        }
         QDir(m_temporaryFolder).removeRecursively();
         m_temporaryFolder.clear();
     }
@@ -442,7 +460,18 @@ quint64 OfficeProcess::memoryOf(pid_t pid, int field)
 void OfficeProcess::sampleMemory()
 {
     for (const pid_t pid : processes()) {
-        m_peakMemory = std::max<quint64>(m_peakMemory, memoryOf(pid, 0));
+        // The kernel's own peak: growth between two looks counts too.
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        quint64 peak = memoryOf(pid, 0);
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmPeak:")) {
+                    peak = std::max<quint64>(
+                        peak, line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024);
+                }
+            }
+        }
+        m_peakMemory = std::max<quint64>(m_peakMemory, peak);
     }
 }
 
@@ -457,12 +486,12 @@ quint64 OfficeProcess::residentMemory() const
 
 bool OfficeProcess::nearMemoryLimit() const
 {
-    if (m_peakMemory >= memoryLimit() / 100 * 85) {
+    if (m_outOfMemory || m_peakMemory >= memoryLimit() / 100 * 85) {
         return true;
     }
-    // An allocation refused at the limit ends the office by abort() (the launcher passes the
-    // status on as 134); growth between two looks at its memory can hide how close it came.
-    const bool aborted =
-        m_exitStatus >= 0 && WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) == 128 + SIGABRT;
-    return aborted && m_peakMemory >= memoryLimit() / 2;
+    // An allocation refused at the limit ends the office one way or another (an abort, a crash
+    // on the null it got); growth between two looks at its size can hide how close it came. An
+    // office that ended by itself after it had taken most of what it may is taken to have run
+    // out.
+    return m_exitStatus >= 0 && m_peakMemory >= memoryLimit() / 100 * 60;
 }

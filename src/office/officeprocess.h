@@ -87,7 +87,8 @@ private:
 
     std::atomic<pid_t> m_pid{-1};
     std::atomic<quint64> m_peakMemory{0};
-    int m_exitStatus = -1; // of the launcher, once it has ended by itself
+    int m_exitStatus = -1;      // of the launcher, once it has ended by itself
+    bool m_outOfMemory = false; // the office said an allocation was refused as it ended
     int m_profileLock = -1;
     int m_guardianPipe = -1;
     pid_t m_guardianPid = -1;
