@@ -1,5 +1,6 @@
 #pragma once
 
+#include "office/pageends.h"
 #include "office/pagesetup.h"
 
 #include <QList>
@@ -25,6 +26,11 @@ public:
 
     // The number of layout pages (blank pages the layout inserts included), as the view counts.
     int pageCount();
+
+    // The first and last line holding a word of each layout page (as many as pageCount()), read
+    // from the document's layout inside the office in one step; for comparing a saved piece with
+    // the pages it was cut from. Defined in officedocumentpages.cpp.
+    QList<PageEnds> pageEnds();
 
     // The page layout in force on the given page (1-based).
     PageSetup pageSetup(int page = 1);

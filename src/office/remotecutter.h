@@ -2,6 +2,7 @@
 
 // The page cutter running inside the office, for the office library's own sources only.
 
+#include "office/pageends.h"
 #include "shell/apperror.h"
 
 #include <QString>
@@ -30,6 +31,12 @@ public:
         const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
         const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
 
+    // The first and last line holding a word of each layout page of the document, read inside
+    // the office in one command; needs no page map.
+    static QList<PageEnds> readPageEnds(
+        const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
+        const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
+
     int pageCount() const { return m_pageCount; }
 
     // True when a piece starting at that page begins inside a run of a page style with a
@@ -51,6 +58,10 @@ public:
     bool uncutPiece(); // true when the document is whole again
 
 private:
+    // A cutter loaded into the office, with no page map read yet.
+    explicit RemoteCutter(
+        const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office);
+
     com::sun::star::uno::Any
     run(const char* command,
         std::initializer_list<std::pair<const char*, com::sun::star::uno::Any>> operands = {});
