@@ -6,6 +6,7 @@
 #include "shell/paths.h"
 #include "split/fileops.h"
 #include "split/passwordcheck.h"
+#include "split/piecechecker.h"
 #include "split/pieceplan.h"
 #include "split/temporaryfiles.h"
 
@@ -31,10 +32,12 @@ constexpr int StartOffice = 304;
 constexpr int OpenDocument = 306;
 constexpr int CountPages = 308;
 constexpr int TooShort = 310;
+constexpr int ReadSourcePages = 312;
 constexpr int PieceStarted = 320;
 constexpr int PiecePath = 330;
 constexpr int CutPiece = 340;
 constexpr int SavePiece = 350;
+constexpr int CheckPiece = 360;
 constexpr int QuitOffice = 400;
 } // namespace Step
 
@@ -84,6 +87,13 @@ QString pageRange(int first, int last)
     return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
 
+// "page 4", "pages 4-6"
+QString pagesNamed(int first, int last)
+{
+    return (first == last ? QStringLiteral("page ") : QStringLiteral("pages ")) +
+           pageRange(first, last);
+}
+
 // Everything one document holds while it is split; the destructor gives it all back, on success
 // and on failure alike: the document is closed, the office quit, the temporary files deleted.
 class DocumentRun {
@@ -131,6 +141,10 @@ public:
             return;
         }
         m_pieces = PlanPieces(m_name, pageCount, pagesPerPiece);
+        if (m_feedback.checksPieces()) {
+            runStep(Step::ReadSourcePages, m_name,
+                    [&] { m_checker = std::make_unique<PieceChecker>(*m_document, m_sourcePath); });
+        }
         try {
             runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
         } catch (const AppError& error) {
@@ -206,6 +220,14 @@ private:
             return officePath;
         };
         const auto saved = [&](int index) {
+            const PiecePlan& piece = m_pieces[first + index];
+            QString differs;
+            if (m_checker) {
+                runStep(Step::CheckPiece, m_name, [&] {
+                    differs =
+                        m_checker->check(*m_office, piece.firstPage, piece.lastPage, officePath);
+                });
+            }
             runStep(Step::SavePiece, m_name, [&] {
                 const QString planned = outputPath;
                 outputPath = m_feedback.pieceNames().claim(planned, m_sourcePath);
@@ -217,6 +239,12 @@ private:
             });
             m_nextPiece = first + index + 1;
             m_feedback.pieceSaved(outputPath);
+            if (!differs.isEmpty()) {
+                m_feedback.pieceDiffers(
+                    outputPath, QStringLiteral("The piece \"%1\" should hold %2 of '%3', but %4.")
+                                    .arg(outputPath, pagesNamed(piece.firstPage, piece.lastPage),
+                                         m_name, differs));
+            }
         };
         m_document->savePieces(ranges, pathFor, saved);
     }
@@ -362,6 +390,7 @@ private:
     QString m_templateCopyPath;
     std::unique_ptr<Office> m_office;
     std::unique_ptr<OfficeDocument> m_document;
+    std::unique_ptr<PieceChecker> m_checker; // null when pieces are not checked
     QList<PiecePlan> m_pieces;
     QStringList m_renamed; // "planned -> saved as" for pieces that took another name
     int m_nextPiece = 0;

@@ -53,12 +53,21 @@ public:
         }
     }
 
+    bool checksPieces() override { return m_options.checkPieces; }
+
+    void pieceDiffers(const QString& /*path*/, const QString& description) override
+    {
+        ++m_differing;
+        message(QStringLiteral("warning: ") + description);
+    }
+
     void yield() override {}
 
     PieceNames& pieceNames() override { return m_pieceNames; }
 
     void setDocument(const QString& document) { m_document = document; }
     int pieces() const { return m_pieces; }
+    int differingPieces() const { return m_differing; }
 
 private:
     const SplitJobOptions& m_options;
@@ -68,6 +77,7 @@ private:
     int m_index;
     int m_count;
     int m_pieces = 0;
+    int m_differing = 0;
 };
 
 QStringList documentsOf(const SplitJobOptions& options, Dialogs& walkReports)
@@ -106,7 +116,10 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
                                      QStringLiteral("Show the version."));
     const QCommandLineOption null({QStringLiteral("z"), QStringLiteral("null")},
                                   QStringLiteral("End each piece path with NUL, not newline."));
-    parser.addOptions({pages, out, ext, null, help, version});
+    const QCommandLineOption noVerify(
+        QStringLiteral("no-verify"),
+        QStringLiteral("Do not lay each piece out again to compare it with its pages."));
+    parser.addOptions({pages, out, ext, null, noVerify, help, version});
 
     QStringList withProgram = arguments;
     withProgram.prepend(QStringLiteral("quillory-split"));
@@ -150,6 +163,7 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
     }
 
     result.options.nullSeparated = parser.isSet(null);
+    result.options.checkPieces = !parser.isSet(noVerify);
     result.options.paths = parser.positionalArguments();
     if (result.options.paths.isEmpty()) {
         result.error = QStringLiteral("Name at least one document or folder to split.");
@@ -163,7 +177,7 @@ QString SplitJobUsage(const QString& programName)
 {
     return QStringLiteral(
                "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] [-z | --null]\n"
-               "       PATH...\n"
+               "       [--no-verify] PATH...\n"
                "\n"
                "Splits each document into documents of N pages (default 1), saved in the\n"
                "document's own format as \"name (Page s-e).ext\" in DIR, or beside each source\n"
@@ -175,9 +189,16 @@ QString SplitJobUsage(const QString& programName)
                "standard error. A piece whose name a piece of another document took earlier\n"
                "in the same run is saved with \" (2)\", \" (3)\", ... before its extension.\n"
                "\n"
+               "Each piece is laid out again once saved and compared with the pages it should\n"
+               "hold (their count, and the first and last word of each); a piece that differs\n"
+               "is cut again on its own, and when it still differs it is kept and named in a\n"
+               "line starting with \"warning:\" with the pages expected and found.\n"
+               "--no-verify leaves this check out.\n"
+               "\n"
                "Exit status: 0 every document was split into all its pieces; 1 some document\n"
                "was not split or not completely (not found, unreadable, too short, failed,\n"
-               "pieces missing); 2 bad usage.\n")
+               "pieces missing); 2 bad usage; 3 every document was split, but some piece\n"
+               "does not hold exactly the pages its name promises (see the warnings).\n")
         .arg(programName);
 }
 
@@ -187,6 +208,7 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
     TemporaryFiles::RemoveLeftovers();
     const QStringList documents = documentsOf(options, walkReports);
     int status = 0;
+    bool differing = false;
     PieceNames pieceNames;
     for (qsizetype i = 0; i < documents.size(); ++i) {
         const QString& document = documents.at(i);
@@ -206,12 +228,17 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
         if (feedback.pieces() == 0) {
             status = 1;
         }
+        differing = differing || feedback.differingPieces() > 0;
     }
     if (documents.isEmpty()) {
         if (reporter.message) {
             reporter.message(QStringLiteral("No documents found to split."));
         }
         status = 1;
+    }
+    // A document with missing pieces outweighs pieces that differ.
+    if (status == 0 && differing) {
+        status = 3;
     }
     return status;
 }

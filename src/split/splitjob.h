@@ -14,6 +14,7 @@ struct SplitJobOptions {
     QString extension = QStringLiteral("do*"); // pattern for folders named on the command line
     QStringList paths;                         // documents and folders, in the order given
     bool nullSeparated = false;                // piece paths end with NUL instead of newline
+    bool checkPieces = true;                   // lay every piece out again and compare it
 };
 
 // Outcome of reading the command line.
@@ -33,12 +34,14 @@ QString SplitJobUsage(const QString& programName);
 // Where a job's results and messages go.
 struct SplitJobReporter {
     std::function<void(const QString& piecePath)> pieceSaved;
-    std::function<void(const QString& text)> message; // too-short notes and failures
+    std::function<void(const QString& text)> message; // too-short notes, warnings and failures
     std::function<void(const QString& document, int index, int count, int startPage)> progress;
 };
 
 // Splits every document of the job in turn; a document that fails is reported and the next one
-// goes on. Folders are walked like the folder scan with the job's extension pattern. Returns the
-// exit status: 0 when every document gave pieces, 1 when any gave none.
+// goes on. Folders are walked like the folder scan with the job's extension pattern. A saved
+// piece that does not hold the pages its name promises is reported as a message starting with
+// "warning:". Returns the exit status: 1 when any document was not split or not completely, else
+// 3 when any piece was reported so, else 0.
 int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
                 const SplitJobReporter& reporter);
