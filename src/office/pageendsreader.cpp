@@ -6,6 +6,7 @@
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/view/XLineCursor.hpp>
@@ -26,7 +27,8 @@ constexpr int LineLimit = 40;
 class PageReader {
 public:
     explicit PageReader(const Reference<frame::XModel>& model)
-        : m_controller(model->getCurrentController())
+        : m_body(Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText())
+        , m_controller(model->getCurrentController())
         , m_cursor(Reference<text::XTextViewCursorSupplier>(m_controller, UNO_QUERY_THROW)
                        ->getViewCursor())
         , m_page(m_cursor, UNO_QUERY_THROW)
@@ -44,7 +46,7 @@ public:
         return std::max<int>(viewCount, m_page->getPage());
     }
 
-    PageEnds read(int page)
+    PageEnds read(int page, int pageCount)
     {
         PageEnds ends;
         m_page->jumpToPage(static_cast<sal_Int16>(page));
@@ -53,15 +55,35 @@ public:
             return ends; // nothing of the main text lies on the page
         }
         ends.firstLine = lineWithWord(page, true);
-        m_page->jumpToPage(static_cast<sal_Int16>(page));
-        m_page->jumpToEndOfPage();
-        if (m_page->getPage() == page) {
+        if (toLastLine(page, pageCount)) {
             ends.lastLine = lineWithWord(page, false);
         }
         return ends;
     }
 
 private:
+    // Puts the cursor on the last line of the page, reached from where the text goes on after it:
+    // the start of the next page that holds text, or the end of the document. (From the page's
+    // own end the cursor lands in a cell that depends on how it got there when the page ends in
+    // a table, so that a page read in the source and in a piece came out different.) False when
+    // the page holds no line of the main text.
+    bool toLastLine(int page, int pageCount)
+    {
+        bool found = false;
+        for (int next = page + 1; next <= pageCount && !found; ++next) {
+            m_page->jumpToPage(static_cast<sal_Int16>(next));
+            m_page->jumpToStartOfPage();
+            found = m_page->getPage() == next;
+        }
+        if (!found) {
+            m_cursor->gotoRange(m_body->getEnd(), false);
+        }
+        if (m_page->getPage() > page && !m_view->goUp(1, false)) {
+            return false;
+        }
+        return m_page->getPage() == page;
+    }
+
     // The text the view cursor selects, read through the text it lies in: the view cursor's own
     // string is empty inside a table.
     QString selectedText()
@@ -102,6 +124,7 @@ private:
         return QString();
     }
 
+    Reference<text::XText> m_body;
     Reference<frame::XController> m_controller;
     Reference<text::XTextViewCursor> m_cursor;
     Reference<text::XPageCursor> m_page;
@@ -118,7 +141,7 @@ QList<PageEnds> ReadPageEnds(const Reference<frame::XModel>& model)
     QList<PageEnds> pages;
     pages.reserve(count);
     for (int page = 1; page <= count; ++page) {
-        pages.append(reader.read(page));
+        pages.append(reader.read(page, count));
     }
     return pages;
 }
