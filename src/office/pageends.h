@@ -11,7 +11,7 @@
 
 struct PageEnds {
     QString firstLine; // empty when the page holds no word of its own (a blank page, say)
-    QString lastLine;
+    QString lastLine;  // outside tables (see pageendsreader.h)
 
     bool operator==(const PageEnds&) const = default;
 };

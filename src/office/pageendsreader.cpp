@@ -6,7 +6,7 @@
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
-#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/view/XLineCursor.hpp>
@@ -23,12 +23,15 @@ namespace {
 // Lines looked at from either end of a page before it is taken for one without words: a page
 // whose first forty lines hold no letter is a page of pictures or rules, compared as such.
 constexpr int LineLimit = 40;
+// Moves of the cursor, table rows passed over included, before a page is given up on.
+constexpr int StepLimit = 400;
+// Lines walked down the last page of a document to find its last line.
+constexpr int WalkLimit = 2000;
 
 class PageReader {
 public:
     explicit PageReader(const Reference<frame::XModel>& model)
-        : m_body(Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText())
-        , m_controller(model->getCurrentController())
+        : m_controller(model->getCurrentController())
         , m_cursor(Reference<text::XTextViewCursorSupplier>(m_controller, UNO_QUERY_THROW)
                        ->getViewCursor())
         , m_page(m_cursor, UNO_QUERY_THROW)
@@ -55,33 +58,52 @@ public:
             return ends; // nothing of the main text lies on the page
         }
         ends.firstLine = lineWithWord(page, true);
-        if (toLastLine(page, pageCount)) {
+        if (!toNextText(page, pageCount)) {
+            ends.lastLine = lastLineWalkingDown(page);
+        } else if (m_view->goUp(1, false) && m_page->getPage() == page) {
             ends.lastLine = lineWithWord(page, false);
         }
         return ends;
     }
 
 private:
-    // Puts the cursor on the last line of the page, reached from where the text goes on after it:
-    // the start of the next page that holds text, or the end of the document. (From the page's
-    // own end the cursor lands in a cell that depends on how it got there when the page ends in
-    // a table, so that a page read in the source and in a piece came out different.) False when
-    // the page holds no line of the main text.
-    bool toLastLine(int page, int pageCount)
+    // The end of a page is read from where the text goes on after it: the start of the next
+    // page that holds text, one line up. (From the page's own end the cursor lands in a cell
+    // that depends on how it got there when the page ends in a table, and in a piece that ends
+    // with a hidden paragraph it lands on another page.) Puts the cursor there; false when no
+    // later page holds text.
+    bool toNextText(int page, int pageCount)
     {
-        bool found = false;
-        for (int next = page + 1; next <= pageCount && !found; ++next) {
+        for (int next = page + 1; next <= pageCount; ++next) {
             m_page->jumpToPage(static_cast<sal_Int16>(next));
             m_page->jumpToStartOfPage();
-            found = m_page->getPage() == next;
+            if (m_page->getPage() == next) {
+                return true;
+            }
         }
-        if (!found) {
-            m_cursor->gotoRange(m_body->getEnd(), false);
+        return false;
+    }
+
+    // The last line holding a word outside tables on the last page that holds text, found from
+    // the page's start down.
+    QString lastLineWalkingDown(int page)
+    {
+        m_page->jumpToPage(static_cast<sal_Int16>(page));
+        m_page->jumpToStartOfPage();
+        QString last;
+        for (int step = 0; step < WalkLimit && m_page->getPage() == page; ++step) {
+            if (!inTable()) {
+                const QString line = currentLine();
+                if (PageWords::holdsWord(line)) {
+                    last = line;
+                }
+            }
+            m_cursor->collapseToStart(); // a line's end may be the next line's start
+            if (!m_view->goDown(1, false)) {
+                break;
+            }
         }
-        if (m_page->getPage() > page && !m_view->goUp(1, false)) {
-            return false;
-        }
-        return m_page->getPage() == page;
+        return last;
     }
 
     // The text the view cursor selects, read through the text it lies in: the view cursor's own
@@ -95,27 +117,40 @@ private:
         return Uno::str(cursor->getString());
     }
 
+    // Selects the line the cursor is on and gives its text.
+    QString currentLine()
+    {
+        m_line->gotoStartOfLine(false);
+        m_line->gotoEndOfLine(true);
+        return selectedText();
+    }
+
+    bool inTable()
+    {
+        Reference<text::XTextTable> table;
+        Reference<beans::XPropertySet>(m_cursor, UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("TextTable")) >>= table;
+        return table.is();
+    }
+
     // From the cursor's line on, down (or up) the page: the first line that holds a word, ""
-    // when none does.
+    // when none does. Going up, lines in tables are passed over: which cell of a table's last row
+    // the cursor reaches from below depends on where it came from (the next page's first line,
+    // or the empty paragraph a piece ends with), so the end of a page is read outside tables.
     QString lineWithWord(int page, bool down)
     {
-        for (int i = 0; i < LineLimit; ++i) {
-            m_line->gotoStartOfLine(false);
-            m_line->gotoEndOfLine(true);
-            const QString line = selectedText();
-            if (PageWords::holdsWord(line)) {
-                return line;
+        int linesRead = 0;
+        for (int step = 0; step < StepLimit && linesRead < LineLimit; ++step) {
+            if (down || !inTable()) {
+                ++linesRead;
+                const QString line = currentLine();
+                if (PageWords::holdsWord(line)) {
+                    return line;
+                }
             }
-            if (down) {
-                m_cursor->collapseToEnd();
-                if (!m_view->goDown(1, false)) {
-                    break;
-                }
-            } else {
-                m_cursor->collapseToStart();
-                if (!m_view->goUp(1, false)) {
-                    break;
-                }
+            m_cursor->collapseToStart(); // a line's end may be the next line's start
+            if (!(down ? m_view->goDown(1, false) : m_view->goUp(1, false))) {
+                break;
             }
             if (m_page->getPage() != page) {
                 break;
@@ -124,7 +159,6 @@ private:
         return QString();
     }
 
-    Reference<text::XText> m_body;
     Reference<frame::XController> m_controller;
     Reference<text::XTextViewCursor> m_cursor;
     Reference<text::XPageCursor> m_page;

@@ -8,8 +8,9 @@
 
 #include <com/sun/star/frame/XModel.hpp>
 
-// The first and last line holding a word of each layout page of the document's main text (the
-// view's page count, blank pages the layout inserts included; a page the view cursor cannot
-// enter holds no text). Moves the view cursor; changes nothing in the document.
+// The first line holding a word, and the last such line outside tables, of each layout page of
+// the document's main text (the view's page count, blank pages the layout inserts included; a
+// page the view cursor cannot enter holds no text). Moves the view cursor; changes nothing in
+// the document.
 QList<PageEnds>
 ReadPageEnds(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);

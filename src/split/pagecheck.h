@@ -10,10 +10,10 @@
 // Rule: the piece must have as many pages as planned, and each of its pages must begin with the
 // same word and end with the same word as the source page it stands for. A page's first word is
 // the first word of its first line that holds one, its last word the last word of its last such
-// line (see PageWords::wordsOf: punctuation, spaces and invisible characters do not count). Words
-// are compared in Unicode compatibility form (NFKC) and case-folded, so that a ligature or a
-// different width form of the same letters is the same word. A page without any word matches
-// only a page without any word.
+// line outside tables (see PageWords::wordsOf: punctuation, spaces and invisible characters do not
+// count). Words are compared in Unicode compatibility form (NFKC) and case-folded, so that a
+// ligature or a different width form of the same letters is the same word. A page without any word
+// matches only a page without any word.
 namespace PageCheck {
 
 // A word as it is compared.

@@ -101,10 +101,10 @@ void PieceCheckerTest::readsTheEndsOfEveryPage()
 {
     auto document = m_office->open(fourPages(QStringLiteral("odt")));
     const QList<PageEnds> pages = document->pageEnds();
-    // Lines without a word are passed over; in a table the lines are read in its cells (the end
-    // of the page lies in the first cell of the last row).
+    // Lines without a word are passed over; a page may begin in a table, but its end is read
+    // outside tables (the table of page 4 fills it: nothing outside it).
     QCOMPARE(firstAndLastWords(pages),
-             (QStringList{"Alpha/omega", "Bravo/sierra", "Charlie/tango", "Delta/3"}));
+             (QStringList{"Alpha/omega", "Bravo/sierra", "Charlie/tango", "Delta/"}));
     QCOMPARE(pages.at(0).firstLine, QStringLiteral("Alpha opens page one."));
     QCOMPARE(pages.size(), document->pageCount());
 }
