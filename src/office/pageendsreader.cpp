@@ -84,26 +84,22 @@ private:
         return false;
     }
 
-    // The last line holding a word outside tables on the last page that holds text, found from
-    // the page's start down.
+    // The last line holding a word outside tables on the last page that holds text: the cursor
+    // goes down from the page's start to its last line, and reads up from there.
     QString lastLineWalkingDown(int page)
     {
         m_page->jumpToPage(static_cast<sal_Int16>(page));
         m_page->jumpToStartOfPage();
-        QString last;
-        for (int step = 0; step < WalkLimit && m_page->getPage() == page; ++step) {
-            if (!inTable()) {
-                const QString line = currentLine();
-                if (PageWords::holdsWord(line)) {
-                    last = line;
-                }
-            }
-            m_cursor->collapseToStart(); // a line's end may be the next line's start
+        for (int step = 0; step < WalkLimit; ++step) {
             if (!m_view->goDown(1, false)) {
                 break;
             }
+            if (m_page->getPage() != page) {
+                m_view->goUp(1, false);
+                break;
+            }
         }
-        return last;
+        return m_page->getPage() == page ? lineWithWord(page, false) : QString();
     }
 
     // The text the view cursor selects, read through the text it lies in: the view cursor's own
