@@ -1,7 +1,10 @@
 # LibreOffice's C++ UNO SDK: the com::sun::star headers are generated from the type libraries at
 # build time (nothing generated is committed) and exposed through the interface target uno_sdk.
-set(LIBREOFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program" CACHE PATH "LibreOffice program folder")
-set(LIBREOFFICE_SDK_DIR "/usr/lib/libreoffice/sdk" CACHE PATH "LibreOffice SDK folder")
+# LIBREOFFICE_DIR is the one place the office's folder is named: the build reads the SDK and the
+# type libraries from it, and the program gets its program folder as QUILLORY_LO_PROGRAM_DIR.
+set(LIBREOFFICE_DIR "/usr/lib/libreoffice" CACHE PATH "LibreOffice folder (holding program/ and sdk/)")
+set(LIBREOFFICE_PROGRAM_DIR "${LIBREOFFICE_DIR}/program")
+set(LIBREOFFICE_SDK_DIR "${LIBREOFFICE_DIR}/sdk")
 set(LIBREOFFICE_INCLUDE_DIR "/usr/include/libreoffice" CACHE PATH "LibreOffice UNO C++ headers")
 
 set(UNO_GENERATED_DIR ${CMAKE_BINARY_DIR}/uno-include)

@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core
     xvfb xauth x11-utils imagemagick poppler-utils python3
     help2man man-db groff-base parallel
+    desktop-file-utils appstream
 )
 
 missing=()

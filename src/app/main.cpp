@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     QtDialogs dialogs;
     QuilloryApp quillory(dialogs);
     dialogs.setOwner(&quillory.window());
-    if (!quillory.start()) {
+    if (!quillory.start(QCoreApplication::arguments())) {
         return 1;
     }
     return app.exec();

@@ -8,6 +8,7 @@
 #include "shell/dialogs.h"
 #include "shell/errortrap.h"
 #include "shell/form1.h"
+#include "shell/paths.h"
 #include "shell/pointerrule.h"
 #include "shell/settingsstore.h"
 
@@ -22,6 +23,7 @@ const QString ExtensionPrompt =
                    "for all doc files, etc.)");
 const QString TooManyFiles = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
+constexpr int FileNotFound = 53;
 } // namespace
 
 FileListController::FileListController(Form1& form, Dialogs& dialogs, QObject* parent)
@@ -89,8 +91,7 @@ void FileListController::PushButton1_Click()
     QString result;
     trap.run(AskFiles, [&] {
         result = FileDialogResult::fromPaths(m_dialogs.openFileNames(
-            QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
-            QStringLiteral("Word Files (*.do*)")));
+            QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), AddFilesFilter));
     });
     bool cancelled = false;
     trap.run(StopWhenCancelled, [&] { cancelled = result.isEmpty(); });
@@ -98,6 +99,37 @@ void FileListController::PushButton1_Click()
         return;
     }
     trap.run(AppendPicked, [&] { m_list.append(FileDialogResult::entries(result)); });
+}
+
+void FileListController::addStartPaths(const QStringList& paths)
+{
+    if (paths.isEmpty()) {
+        return;
+    }
+    // Read while the window starts, so the failures are reported as the start-up's.
+    ErrorTrap trap(m_dialogs, TrapLocation::form1("Form_Load"));
+    const QString pattern =
+        QStringLiteral("*.") +
+        Settings::ReadSetting(QStringLiteral("Extension"), QStringLiteral("do*"));
+    m_form.setPointer(Pointer::Hourglass);
+    for (const QString& path : paths) {
+        bool isFolder = false;
+        const bool exists = trap.run(CheckStartPath, [&] {
+            if (!Paths::FileExists(path)) {
+                throw AppError(QStringLiteral("File not found: ") + path, FileNotFound);
+            }
+            isFolder = Paths::IsFolder(path);
+        });
+        if (!exists) {
+            continue;
+        }
+        if (isFolder) {
+            trap.run(ScanStartFolder, [&] { m_list.append(m_walk.CollectFiles(path, pattern)); });
+        } else {
+            trap.run(AppendStartFile, [&] { m_list.append(path); });
+        }
+    }
+    m_form.setPointer(Pointer::Default);
 }
 
 void FileListController::PushButton6_Click()

@@ -30,9 +30,22 @@ public:
     // the dialog's buffer give the "too many files" message and add nothing.
     void PushButton1_Click();
 
+    // The name filters of the add-files dialog, the designed Word filter first (and chosen when
+    // the dialog opens), then every format the office reads and every file.
+    static inline const QString AddFilesFilter =
+        QStringLiteral("Word Files (*.do*);;"
+                       "All documents (*.doc *.docx *.docm *.dot *.dotx *.odt *.rtf);;"
+                       "All files (*)");
+
     // The folder scan: asks for an extension and a folder (both remembered), then appends every
     // file of the folder tree with that extension while the window shows the hourglass.
     void PushButton6_Click();
+
+    // The files and folders the program was started with (absolute paths, see StartPaths), in
+    // order: a file is appended as it is; a folder is walked as the folder scan walks it, with
+    // the remembered extension ("do*" when none is), while the window shows the hourglass. A path
+    // that does not exist is reported with the standard message and the rest still go in.
+    void addStartPaths(const QStringList& paths);
 
     // "Clear List": empties the list unless the window is busy.
     void PushButton9_Click();
@@ -56,6 +69,7 @@ public:
         ShowDefaultPointer = 114,
     };
     enum ClearStatement { ClearEntries = 100 };
+    enum StartPathStatement { CheckStartPath = 166, ScanStartFolder = 168, AppendStartFile = 170 };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

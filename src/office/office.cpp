@@ -38,7 +38,7 @@ Reference<uno::XComponentContext> localContext()
         try {
             rtl::Bootstrap::set(
                 rtl::OUString("URE_BOOTSTRAP"),
-                rtl::OUString("vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc"));
+                rtl::OUString("vnd.sun.star.pathname:" QUILLORY_LO_PROGRAM_DIR "/fundamentalrc"));
             context = cppu::defaultBootstrap_InitialComponentContext();
         } catch (const uno::Exception& e) {
             failure = Uno::str(e.Message);
@@ -87,8 +87,17 @@ void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
     }
     // A lost bridge means the office is going down: give it a moment to be seen gone.
-    if (!process.isRunning() ||
-        (bridgeLost && process.waitForExit(std::chrono::milliseconds(3000)))) {
+    const bool stopped = !process.isRunning() ||
+                         (bridgeLost && process.waitForExit(std::chrono::milliseconds(3000)));
+    // Out of memory shows either as an office that fell over near its limit or as a refused
+    // allocation that it reports.
+    if (process.nearMemoryLimit() || failure.contains(QLatin1String("bad_alloc"))) {
+        throw AppError(QStringLiteral("%1 failed: the document is too large, it needs more "
+                                      "memory than LibreOffice may take here (%2 MiB).")
+                           .arg(step)
+                           .arg(OfficeProcess::memoryLimit() >> 20));
+    }
+    if (stopped) {
         throw AppError(QStringLiteral("%1 failed: LibreOffice stopped unexpectedly.").arg(step));
     }
     if (failure.isEmpty()) {
@@ -110,6 +119,11 @@ Office::~Office()
 bool Office::isRunning() const
 {
     return m_impl->process.isRunning();
+}
+
+quint64 Office::residentMemory() const
+{
+    return m_impl->process.residentMemory();
 }
 
 void Office::start()

@@ -26,6 +26,9 @@ public:
 
     bool isRunning() const;
 
+    // The memory the office holds now, in bytes.
+    quint64 residentMemory() const;
+
     // Opens a document hidden, with macros never run, links never updated and no dialog. Throws
     // AppError when the office cannot load it.
     std::unique_ptr<OfficeDocument> open(const QString& path);

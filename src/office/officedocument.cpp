@@ -241,6 +241,11 @@ void OfficeDocument::mapPagesOnce()
 
 void OfficeDocument::savePages(int first, int last, const QString& path)
 {
+    savePages(first, last, path, false);
+}
+
+void OfficeDocument::savePages(int first, int last, const QString& path, bool reloadNext)
+{
     Impl& state = *m_impl;
     if (state.needsReload) {
         reloadFromFile();
@@ -251,8 +256,6 @@ void OfficeDocument::savePages(int first, int last, const QString& path)
         throw AppError(
             QStringLiteral("Pages %1 to %2 are not in the document").arg(first).arg(last));
     }
-    const bool reloadEachTime =
-        qEnvironmentVariable("QUILLORY_CUT_MODE") == QLatin1String("reload");
     m_office.impl().call(QStringLiteral("Cutting out the pages"),
                          Uno::cutLimit(state.cutter->pageCount()), [&] {
                              // Until the undo has given the document back whole, a failure leaves
@@ -261,110 +264,128 @@ void OfficeDocument::savePages(int first, int last, const QString& path)
                              state.needsReload = true;
                              state.cutter->cutPiece(first, last);
                              store(model, path, QString());
-                             if (reloadEachTime) {
+                             if (reloadNext) {
                                  return;
                              }
                              state.needsReload = !state.cutter->uncutPiece();
                          });
 }
 
+// The cut steps on the loaded document: each is one call to the office, under the time limit
+// of a cut.
+class OfficeDocument::Steps : public CutSteps {
+public:
+    explicit Steps(OfficeDocument& document)
+        : m_document(document)
+        , m_model(modelOf(*document.m_impl))
+    {
+    }
+
+    bool whole() override { return !m_document.m_impl->needsReload; }
+
+    Trim begin(int first, int last) override
+    {
+        m_document.mapPagesOnce();
+        // Until the halving has given the document back whole, a failure leaves it changed.
+        m_document.m_impl->needsReload = true;
+        // The halving takes the document to run from the first range to the last: pages before
+        // and after them (when going on after a failure, say) are cut off first.
+        Trim trim;
+        run([&] {
+            cutter().setStrictMarks(true);
+            if (last < cutter().pageCount()) {
+                trim.back = cutter().removeAfter(last);
+            }
+            if (first > 1) {
+                trim.front = cutter().removeBefore(first);
+            }
+        });
+        return trim;
+    }
+
+    Narrowing keepUpTo(int last) override
+    {
+        Narrowing step;
+        run([&] {
+            step.state = cutter().saveState();
+            step.changed = cutter().removeAfter(last);
+        });
+        return step;
+    }
+
+    Narrowing keepFrom(const Narrowing& upTo, int first) override
+    {
+        Narrowing step{upTo.state, false};
+        run([&] {
+            cutter().undo(upTo.changed);
+            cutter().restoreState(upTo.state);
+            step.changed = cutter().removeBefore(first);
+        });
+        return step;
+    }
+
+    void takeBack(const Narrowing& step) override
+    {
+        run([&] {
+            cutter().undo(step.changed);
+            cutter().restoreState(step.state);
+        });
+    }
+
+    void saveCut(int firstPage, const QString& path) override
+    {
+        bool styleChange = false;
+        run([&] {
+            const bool changed = cutter().removeMarks();
+            store(m_model, path, QString());
+            cutter().undo(changed);
+            styleChange = cutter().needsStyleChange(firstPage);
+        });
+        if (styleChange) {
+            m_document.showOrdinaryHeaderFirst(path);
+        }
+    }
+
+    void end(const Trim& trim) override
+    {
+        run([&] {
+            cutter().undo(trim.front);
+            cutter().undo(trim.back);
+            cutter().setStrictMarks(false);
+            m_document.m_impl->needsReload = !cutter().intact();
+        });
+    }
+
+    void savePiece(int first, int last, const QString& path, bool reloadNext) override
+    {
+        m_document.savePages(first, last, path, reloadNext);
+    }
+
+    void reload() override
+    {
+        m_document.reloadFromFile();
+        m_model = modelOf(*m_document.m_impl);
+    }
+
+private:
+    RemoteCutter& cutter() { return *m_document.m_impl->cutter; }
+
+    void run(const std::function<void()>& work)
+    {
+        m_document.m_office.impl().call(QStringLiteral("Cutting out the pages"),
+                                        Uno::cutLimit(cutter().pageCount()), work);
+    }
+
+    OfficeDocument& m_document;
+    Reference<frame::XModel> m_model;
+};
+
 void OfficeDocument::savePieces(const QList<QPair<int, int>>& ranges,
                                 const std::function<QString(int)>& pathFor,
-                                const std::function<void(int)>& saved)
+                                const std::function<void(int)>& saved, CutStrategy strategy)
 {
-    Impl& state = *m_impl;
-    const Reference<frame::XModel> model = modelOf(*m_impl);
-    const bool halving = ranges.size() > 2 && !state.needsReload &&
-                         qEnvironmentVariable("QUILLORY_CUT_MODE").isEmpty();
-    if (!halving) {
-        for (int i = 0; i < ranges.size(); ++i) {
-            savePages(ranges[i].first, ranges[i].second, pathFor(i));
-            saved(i);
-        }
-        return;
-    }
-    mapPagesOnce();
-    RemoteCutter& cutter = *state.cutter;
-    const auto limit = Uno::cutLimit(cutter.pageCount());
-    const QString step = QStringLiteral("Cutting out the pages");
-    // Until the halving has given the document back whole, a failure leaves it changed.
-    state.needsReload = true;
-    int done = 0; // pieces saved so far
-    // The halving takes the document to run from the first range to the last: pages before
-    // and after them (when going on after a failure, say) are cut off first.
-    bool frontCut = false;
-    bool backCut = false;
-    m_office.impl().call(step, limit, [&] {
-        cutter.setStrictMarks(true);
-        if (ranges.back().second < cutter.pageCount()) {
-            backCut = cutter.removeAfter(ranges.back().second);
-        }
-        if (ranges.front().first > 1) {
-            frontCut = cutter.removeBefore(ranges.front().first);
-        }
-    });
-    std::function<void(int, int)> extract = [&](int low, int high) {
-        if (low == high) {
-            const QString path = pathFor(low);
-            bool styleChange = false;
-            m_office.impl().call(step, limit, [&] {
-                const bool changed = cutter.removeMarks();
-                store(model, path, QString());
-                cutter.undo(changed);
-                styleChange = cutter.needsStyleChange(ranges[low].first);
-            });
-            if (styleChange) {
-                showOrdinaryHeaderFirst(path);
-            }
-            saved(low);
-            done = low + 1;
-            return;
-        }
-        const int middle = (low + high) / 2;
-        int before = -1;
-        bool changed = false;
-        m_office.impl().call(step, limit, [&] {
-            before = cutter.saveState();
-            changed = cutter.removeAfter(ranges[middle].second);
-        });
-        extract(low, middle);
-        m_office.impl().call(step, limit, [&] {
-            cutter.undo(changed);
-            cutter.restoreState(before);
-            changed = cutter.removeBefore(ranges[middle + 1].first);
-        });
-        extract(middle + 1, high);
-        m_office.impl().call(step, limit, [&] {
-            cutter.undo(changed);
-            cutter.restoreState(before);
-        });
-    };
-    try {
-        extract(0, static_cast<int>(ranges.size()) - 1);
-    } catch (const CutMarksLost&) {
-        // An undo did not bring every mark back: the document is read again from its file, with
-        // a page map of its own, and the rest is cut in halves again; when no piece came out
-        // before the marks were lost, piece by piece.
-        state.needsReload = true;
-        if (done > 0 && ranges.size() - done > 2) {
-            reloadFromFile();
-            savePieces(
-                ranges.mid(done), [&](int i) { return pathFor(done + i); },
-                [&](int i) { saved(done + i); });
-            return;
-        }
-        for (int i = done; i < ranges.size(); ++i) {
-            savePages(ranges[i].first, ranges[i].second, pathFor(i));
-            saved(i);
-        }
-        return;
-    }
-    m_office.impl().call(step, limit, [&] {
-        cutter.undo(frontCut);
-        cutter.undo(backCut);
-        cutter.setStrictMarks(false);
-        state.needsReload = !cutter.intact();
-    });
+    Steps steps(*this);
+    SavePieces(steps, strategy, ranges, pathFor, saved);
 }
 
 void OfficeDocument::reloadFromFile()

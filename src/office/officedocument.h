@@ -1,5 +1,6 @@
 #pragma once
 
+#include "office/halving.h"
 #include "office/pageends.h"
 #include "office/pagesetup.h"
 
@@ -27,9 +28,10 @@ public:
     // The number of layout pages (blank pages the layout inserts included), as the view counts.
     int pageCount();
 
-    // The first and last line holding a word of each layout page (as many as pageCount()), read
-    // from the document's layout inside the office in one step; for comparing a saved piece with
-    // the pages it was cut from. Defined in officedocumentpages.cpp.
+    // The first line holding a word, and the last such line outside tables, of each layout page
+    // (as many as pageCount()), read from the document's layout inside the office in one step;
+    // for comparing a saved piece with the pages it was cut from. Defined in
+    // officedocumentpages.cpp.
     QList<PageEnds> pageEnds();
 
     // The page layout in force on the given page (1-based).
@@ -54,18 +56,25 @@ public:
     void savePages(int first, int last, const QString& path);
 
     // Saves each of the page ranges (in page order, not overlapping) as a document of its own,
-    // as savePages() does, but cutting the loaded document in halves, quarters and so on, so
-    // that the work grows with n log n pages instead of n * n. pathFor(i) is asked for the path
-    // of range i just before it is saved; saved(i) is told once it is. Pieces run in order.
+    // as savePages() does, cut out in the order the strategy gives (see halving.h): by default
+    // the loaded document is cut in halves, quarters and so on, so that the work grows with
+    // n log n pages instead of n * n. pathFor(i) is asked for the path of range i just before it
+    // is saved; saved(i) is told once it is. Pieces run in order.
     void savePieces(const QList<QPair<int, int>>& ranges,
                     const std::function<QString(int)>& pathFor,
-                    const std::function<void(int)>& saved);
+                    const std::function<void(int)>& saved,
+                    CutStrategy strategy = CutStrategy::Halving);
 
     void close();
 
     Impl& impl() { return *m_impl; }
 
 private:
+    class Steps; // the cut steps of the strategies, on this document
+
+    // savePages(); with reloadNext the document is left cut, to be read again next time.
+    void savePages(int first, int last, const QString& path, bool reloadNext);
+
     // Reads the page map from the layout once per loaded document. The layout is locked after it
     // (edits from then on do not wait for it) and the undo stack starts empty, so that only cuts
     // are ever undone, never the marks the map sets.

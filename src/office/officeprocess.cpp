@@ -1,15 +1,18 @@
 #include "office/officeprocess.h"
 
 #include "office/fileurl.h"
+#include "office/officeprofiles.h"
 #include "shell/apperror.h"
 #include "split/temporaryfiles.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,20 +29,73 @@
 namespace {
 std::atomic<int> g_startCount{0};
 
-QString cacheFolder()
+// True when another office runs on the profile: one left behind by a program that was killed runs
+// on without the lock that died with its program. This process's own offices hold their lock
+// while they live; one seen here after its lock was given back is being killed.
+bool officeRunsOn(const QString& profile, const QList<OfficeProfiles::RunningOffice>& offices)
 {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty()) {
-        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString cleaned = QDir::cleanPath(profile);
+    for (const OfficeProfiles::RunningOffice& office : offices) {
+        if (!OfficeProfiles::isOwn(office) && !office.profile.isEmpty() &&
+            QDir::cleanPath(office.profile) == cleaned) {
+            return true;
+        }
     }
-    return base + QStringLiteral("/quillory");
+    return false;
+}
+
+// The words that run a command in a network namespace of its own, where there is no network
+// at all (the office's pipe is a file, reached all the same); none when this machine allows no
+// such namespace. Asked once.
+const QStringList& withoutNetwork()
+{
+    static const QStringList words = [] {
+        QStringList prefix{QStringLiteral("/usr/bin/unshare"), QStringLiteral("--net")};
+        if (::geteuid() != 0) {
+            // Only the user's own ids, mapped onto themselves.
+            prefix = {QStringLiteral("/usr/bin/unshare"), QStringLiteral("--user"),
+                      QStringLiteral("--net"), QStringLiteral("--map-user=%1").arg(::getuid()),
+                      QStringLiteral("--map-group=%1").arg(::getgid())};
+        }
+        prefix << QStringLiteral("--");
+        QProcess probe;
+        probe.start(prefix.first(), prefix.mid(1) << QStringLiteral("/bin/true"));
+        const bool works = probe.waitForFinished(10000) &&
+                           probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        return works ? prefix : QStringList();
+    }();
+    return words;
+}
+
+quint64 physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long size = ::sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0 ? quint64(pages) * quint64(size) : 0;
 }
 } // namespace
+
+bool OfficeProcess::networkIsolated()
+{
+    return !withoutNetwork().isEmpty();
+}
+
+quint64 OfficeProcess::memoryLimit()
+{
+    bool ok = false;
+    const quint64 mebibytes = qEnvironmentVariable("QUILLORY_OFFICE_MEMORY_MB").toULongLong(&ok);
+    if (ok && mebibytes > 0) {
+        return mebibytes << 20;
+    }
+    // A third of the machine, so that an office that runs away leaves it usable; never below
+    // what a large ordinary document needs.
+    return std::max<quint64>(physicalMemory() / 3, quint64(2) << 30);
+}
 
 QString OfficeProcess::launcherPath()
 {
     const QString custom = qEnvironmentVariable("QUILLORY_SOFFICE");
-    return custom.isEmpty() ? QStringLiteral("/usr/lib/libreoffice/program/soffice") : custom;
+    return custom.isEmpty() ? QStringLiteral(QUILLORY_LO_PROGRAM_DIR "/soffice") : custom;
 }
 
 QString OfficeProcess::commandLineMarker()
@@ -68,18 +125,19 @@ OfficeProcess::~OfficeProcess()
 void OfficeProcess::lockProfile()
 {
     // Two offices on one profile would find each other: the second hands its arguments to the
-    // first and ends. Each office of this user therefore holds a lock on the profile it uses.
-    const QString folder = cacheFolder();
+    // first and ends. Each office of this user therefore holds a lock on the profile it uses,
+    // and a profile that some office still runs on is passed over even when its lock is free.
+    const QString folder = OfficeProfiles::folder();
     QDir().mkpath(folder);
+    const QList<OfficeProfiles::RunningOffice> running = OfficeProfiles::runningOffices();
     for (int n = 1; n <= 64; ++n) {
-        const QString profile = folder + (n == 1 ? QStringLiteral("/lo-profile")
-                                                 : QStringLiteral("/lo-profile-%1").arg(n));
+        const QString profile = OfficeProfiles::profilePath(n);
         const QByteArray lockName = QFile::encodeName(profile + QStringLiteral(".lock"));
         const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
             break;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !officeRunsOn(profile, running)) {
             m_profileLock = fd;
             m_profilePath = profile;
             return;
@@ -98,21 +156,23 @@ void OfficeProcess::start()
     if (m_profileLock < 0) {
         lockProfile();
     }
-    m_pipeName = QStringLiteral("quillory-lo-%1-%2-%3")
-                     .arg(::getpid())
+    m_pipeName = OfficeProfiles::ownPipePrefix() +
+                 QStringLiteral("%1-%2")
                      .arg(++g_startCount)
                      .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    const QStringList arguments = {
-        launcherPath(),
-        QStringLiteral("-env:UserInstallation=") + FileUrl::fromPath(m_profilePath),
-        QStringLiteral("--headless"),
-        QStringLiteral("--invisible"),
-        QStringLiteral("--norestore"),
-        QStringLiteral("--nologo"),
-        QStringLiteral("--nodefault"),
-        QStringLiteral("--nolockcheck"),
-        QStringLiteral("--accept=pipe,name=") + m_pipeName + QStringLiteral(";urp;"),
-    };
+    const QStringList arguments =
+        withoutNetwork() +
+        QStringList{
+            launcherPath(),
+            QStringLiteral("-env:UserInstallation=") + FileUrl::fromPath(m_profilePath),
+            QStringLiteral("--headless"),
+            QStringLiteral("--invisible"),
+            QStringLiteral("--norestore"),
+            QStringLiteral("--nologo"),
+            QStringLiteral("--nodefault"),
+            QStringLiteral("--nolockcheck"),
+            QStringLiteral("--accept=pipe,name=") + m_pipeName + QStringLiteral(";urp;"),
+        };
     std::vector<QByteArray> encoded;
     for (const QString& argument : arguments) {
         encoded.push_back(QFile::encodeName(argument));
@@ -150,8 +210,17 @@ void OfficeProcess::start()
         throw AppError(QStringLiteral("LibreOffice could not be started (%1).")
                            .arg(QString::fromLocal8Bit(strerror(errno))));
     }
+    const quint64 limit = memoryLimit();
+    const struct rlimit memory {
+        limit, limit
+    };
+    m_peakMemory = 0;
+    m_exitStatus = -1;
     if (pid == 0) {
         ::setpgid(0, 0);
+        // Address space, which the office and everything it starts inherit: past it, the office
+        // fails instead of taking the machine down with it.
+        ::setrlimit(RLIMIT_AS, &memory);
         const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0) {
             ::dup2(devNull, STDIN_FILENO);
@@ -219,6 +288,9 @@ bool OfficeProcess::isRunning()
     }
     int status = 0;
     const pid_t rc = ::waitpid(m_pid, &status, WNOHANG);
+    if (rc == m_pid) {
+        m_exitStatus = status;
+    }
     if (rc == m_pid || (rc < 0 && errno == ECHILD)) {
         // The launcher has ended; anything it left in its group goes with it.
         ::kill(-m_pid, SIGKILL);
@@ -300,14 +372,20 @@ bool OfficeProcess::expired() const
 
 void OfficeProcess::watch()
 {
+    // How often the office's memory is looked at while a call is under way.
+    constexpr auto samplePeriod = std::chrono::milliseconds(100);
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         if (!m_armed) {
             m_wake.wait(lock);
             continue;
         }
-        if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
-            std::chrono::steady_clock::now() >= m_deadline) {
+        m_wake.wait_until(lock,
+                          std::min(m_deadline, std::chrono::steady_clock::now() + samplePeriod));
+        if (!m_armed || m_stopping) {
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= m_deadline) {
             m_armed = false;
             m_expired = true;
             // Only the signal is sent from here; the owner reaps the process. A killed office
@@ -315,6 +393,65 @@ void OfficeProcess::watch()
             if (m_pid > 0) {
                 ::kill(-m_pid, SIGKILL);
             }
+            continue;
+        }
+        sampleMemory();
+    }
+}
+
+QList<pid_t> OfficeProcess::processes() const
+{
+    const pid_t launcher = m_pid;
+    if (launcher <= 0) {
+        return {};
+    }
+    // The launcher becomes oosplash, which starts soffice.bin as its child.
+    QList<pid_t> pids{launcher};
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(launcher));
+    if (children.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (const int pid = child.trimmed().toInt(); pid > 0) {
+                pids.append(pid);
+            }
         }
     }
+    return pids;
+}
+
+quint64 OfficeProcess::memoryOf(pid_t pid, int field)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return statm.readLine().split(' ').value(field).toULongLong() *
+           quint64(::sysconf(_SC_PAGE_SIZE));
+}
+
+void OfficeProcess::sampleMemory()
+{
+    for (const pid_t pid : processes()) {
+        m_peakMemory = std::max<quint64>(m_peakMemory, memoryOf(pid, 0));
+    }
+}
+
+quint64 OfficeProcess::residentMemory() const
+{
+    quint64 total = 0;
+    for (const pid_t pid : processes()) {
+        total += memoryOf(pid, 1);
+    }
+    return total;
+}
+
+bool OfficeProcess::nearMemoryLimit() const
+{
+    if (m_peakMemory >= memoryLimit() / 100 * 85) {
+        return true;
+    }
+    // An allocation refused at the limit ends the office by abort() (the launcher passes the
+    // status on as 134); growth between two looks at its memory can hide how close it came.
+    const bool aborted =
+        m_exitStatus >= 0 && WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) == 128 + SIGABRT;
+    return aborted && m_peakMemory >= memoryLimit() / 2;
 }

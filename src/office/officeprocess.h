@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +48,23 @@ public:
     bool expired() const;
 
     // The private profile folder of this user ($XDG_CACHE_HOME/quillory/lo-profile[-n]); the
-    // program uses the first one no other of its offices holds.
+    // program uses the first one that no other of its offices holds and no office runs on.
     const QString& profilePath() const { return m_profilePath; }
+
+    // True when offices run without any network (a network namespace of their own), so that
+    // nothing a document links to is ever fetched.
+    static bool networkIsolated();
+
+    // The address space an office may take (QUILLORY_OFFICE_MEMORY_MB, else a third of the
+    // machine's memory, at least 2 GiB). Past it the office fails.
+    static quint64 memoryLimit();
+
+    // True when the office came close to its memory limit during a call of this start: a
+    // failure then is the document's size.
+    bool nearMemoryLimit() const;
+
+    // The memory the office's processes hold now (resident), in bytes.
+    quint64 residentMemory() const;
 
     // The marker in every office command line that this program starts, so that a scan of the
     // running processes can tell its own offices from the user's.
@@ -63,8 +79,15 @@ private:
     void startGuardian(pid_t group);
     void stopGuardian();
     void watch();
+    void sampleMemory();
+    // The launcher and the processes it started.
+    QList<pid_t> processes() const;
+    // A field of /proc/<pid>/statm (0 size, 1 resident), in bytes.
+    static quint64 memoryOf(pid_t pid, int field);
 
     std::atomic<pid_t> m_pid{-1};
+    std::atomic<quint64> m_peakMemory{0};
+    int m_exitStatus = -1; // of the launcher, once it has ended by itself
     int m_profileLock = -1;
     int m_guardianPipe = -1;
     pid_t m_guardianPid = -1;

@@ -2,6 +2,7 @@
 
 #include "office/cutterprotocol.h"
 #include "office/fileurl.h"
+#include "office/markslost.h"
 #include "office/uno.h"
 #include "shell/apperror.h"
 
@@ -88,7 +89,7 @@ uno::Any RemoteCutter::run(const char* command,
     try {
         return m_job->execute(arguments);
     } catch (const container::NoSuchElementException&) {
-        throw CutMarksLost();
+        throw MarksLost();
     }
 }
 

@@ -3,21 +3,12 @@
 // The page cutter running inside the office, for the office library's own sources only.
 
 #include "office/pageends.h"
-#include "shell/apperror.h"
 
 #include <QString>
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
-
-// Thrown when a mark a cut needs is gone while cuts are nested: an undo did not bring it back.
-struct CutMarksLost : AppError {
-    CutMarksLost()
-        : AppError(QStringLiteral("A mark of the page map was lost"))
-    {
-    }
-};
 
 // Loads the page cutter library into the office and sends it one command per step; see
 // cutterprotocol.h for what each step does. Every call is one round trip to the office and may
@@ -31,8 +22,8 @@ public:
         const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
         const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
 
-    // The first and last line holding a word of each layout page of the document, read inside
-    // the office in one command; needs no page map.
+    // The first line holding a word, and the last outside tables, of each layout page of the
+    // document, read inside the office in one command; needs no page map.
     static QList<PageEnds> readPageEnds(
         const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
         const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);

@@ -2,10 +2,12 @@
 
 #include "extras/help.h"
 #include "filelist/folderwalk.h"
+#include "filelist/startpaths.h"
 #include "split/splitdocument.h"
 #include "split/wordchecks.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -20,8 +22,14 @@ QuilloryApp::QuilloryApp(Dialogs& dialogs)
                 [&dialogs](const QString& folder, const QString& pattern) {
                     return FolderWalk(dialogs).ListFolderFiles(folder, pattern);
                 })
-    , m_splitRun(m_form, dialogs, SplitDocument, [&dialogs] { return CheckWordOpen(dialogs); })
+    , m_splitRun(
+          m_form, dialogs,
+          [office = m_office](const QString& source, int pages, SplitFeedback& feedback) {
+              SplitDocument(source, pages, feedback, *office);
+          },
+          [&dialogs] { return CheckWordOpen(dialogs); })
 {
+    m_splitRun.run().setRunEnded([office = m_office] { office->end(); });
     connectHandlers();
 }
 
@@ -42,7 +50,7 @@ void QuilloryApp::connectHandlers()
     m_startup.hooks().checkWordInstalled = [this] { return CheckWordInstalled(m_dialogs); };
 }
 
-bool QuilloryApp::start()
+bool QuilloryApp::start(const QStringList& arguments)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         m_form.move(screen->availableGeometry().center() - m_form.rect().center());
@@ -52,5 +60,6 @@ bool QuilloryApp::start()
     }
     m_form.show();
     m_form.ListView1->setFocus();
+    m_fileList.addStartPaths(StartPaths::fromArguments(arguments, QDir::currentPath()));
     return true;
 }

@@ -2,11 +2,14 @@
 
 #include "extras/samplescontroller.h"
 #include "filelist/filelistcontroller.h"
+#include "office/officesession.h"
 #include "options/optionscontroller.h"
 #include "shell/form1.h"
 #include "shell/skinframework.h"
 #include "shell/startup.h"
 #include "split/splitruncontroller.h"
+
+#include <memory>
 
 class Dialogs;
 
@@ -21,8 +24,10 @@ public:
     StartupHooks& startupHooks() { return m_startup.hooks(); }
 
     // Runs the start-up sequence, then shows the window centred on the screen with the focus in
-    // the file list. Returns false, leaving the window hidden, when the program must end instead.
-    bool start();
+    // the file list, and puts the files and folders named on the command line (arguments, the
+    // program name first, as QCoreApplication::arguments() gives them) into the list. Returns
+    // false, leaving the window hidden, when the program must end instead.
+    bool start(const QStringList& arguments = {});
 
 private:
     // The one place where the handlers of every area are connected to the window.
@@ -35,5 +40,7 @@ private:
     FileListController m_fileList;
     OptionsController m_options;
     SamplesController m_samples;
+    // The office of a split run: reused for each of its documents, ended with the run.
+    std::shared_ptr<OfficeSession> m_office = std::make_shared<OfficeSession>();
     SplitRunController m_splitRun;
 };

@@ -2,6 +2,7 @@
 
 #include "office/office.h"
 #include "office/officedocument.h"
+#include "office/officesession.h"
 #include "shell/apperror.h"
 #include "shell/paths.h"
 #include "split/fileops.h"
@@ -95,13 +96,15 @@ QString pagesNamed(int first, int last)
 }
 
 // Everything one document holds while it is split; the destructor gives it all back, on success
-// and on failure alike: the document is closed, the office quit, the temporary files deleted.
+// and on failure alike: the document is closed and the temporary files deleted. The office is the
+// run's, kept for the next document unless it failed.
 class DocumentRun {
 public:
-    DocumentRun(QString sourcePath, SplitFeedback& feedback)
+    DocumentRun(QString sourcePath, SplitFeedback& feedback, OfficeSession& session)
         : m_sourcePath(std::move(sourcePath))
         , m_name(Paths::FileNameOf(m_sourcePath))
         , m_feedback(feedback)
+        , m_session(session)
     {
     }
 
@@ -111,24 +114,21 @@ public:
     {
         runStep(Step::CheckSource, m_name, [&] { checkSource(); });
         runStep(Step::TemporaryFiles, m_name, [&] { makeTemporaryFiles(); });
-        runStep(Step::StartOffice, m_name, [&] {
-            m_office = std::make_unique<Office>();
-            m_office->start();
-        });
-        runStep(Step::OpenDocument, m_name, [&] {
-            try {
-                m_document = m_office->open(m_sourcePath);
-            } catch (const AppError&) {
-                if (IsPasswordProtected(m_sourcePath)) {
-                    throw AppError(QStringLiteral("The document is password-protected; it cannot "
-                                                  "be opened without its password, so it was not "
-                                                  "split"));
-                }
-                throw;
-            }
-        });
         int pageCount = 0;
-        runStep(Step::CountPages, m_name, [&] { pageCount = m_document->pageCount(); });
+        // An office that falls over while it reads the document is started afresh, and the
+        // document read once more.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                pageCount = readDocument();
+                break;
+            } catch (const AppError&) {
+                if (attempt == 2 || m_office == nullptr || m_office->isRunning()) {
+                    throw;
+                }
+                m_document.reset();
+                m_session.restart();
+            }
+        }
         if (pageCount < pagesPerPiece) {
             runStep(Step::TooShort, m_name, [&] {
                 m_feedback.message(QStringLiteral("You want to split by ") +
@@ -157,10 +157,32 @@ public:
             throw AppError(missingPages(), AutomationError, Step::CutPiece);
         }
         m_document->close();
-        runStep(Step::QuitOffice, m_name, [&] { quitOffice(); });
+        m_document.reset();
+        runStep(Step::QuitOffice, m_name, [&] { m_session.documentDone(); });
     }
 
 private:
+    // Loads the document in the run's office and counts its pages.
+    int readDocument()
+    {
+        runStep(Step::StartOffice, m_name, [&] { m_office = &m_session.office(); });
+        runStep(Step::OpenDocument, m_name, [&] {
+            try {
+                m_document = m_office->open(m_sourcePath);
+            } catch (const AppError&) {
+                if (IsPasswordProtected(m_sourcePath)) {
+                    throw AppError(QStringLiteral("The document is password-protected; it cannot "
+                                                  "be opened without its password, so it was not "
+                                                  "split"));
+                }
+                throw;
+            }
+        });
+        int pageCount = 0;
+        runStep(Step::CountPages, m_name, [&] { pageCount = m_document->pageCount(); });
+        return pageCount;
+    }
+
     void checkSource()
     {
         const QString reason = FileOps::UnreadableReason(m_sourcePath);
@@ -187,9 +209,9 @@ private:
                 }
             }
             m_retried = true;
-            quitOffice();
-            m_office = std::make_unique<Office>();
-            m_office->start();
+            m_document.reset();
+            m_session.restart();
+            m_office = &m_session.office();
             m_document = m_office->open(m_sourcePath);
             if (m_document->pageCount() != pageCount) {
                 throw AppError(QStringLiteral("The document lays out differently when read again"));
@@ -353,15 +375,6 @@ private:
         }
     }
 
-    void quitOffice()
-    {
-        if (m_office) {
-            m_document.reset();
-            m_office->quit();
-            m_office.reset();
-        }
-    }
-
     void deleteWorkingCopy()
     {
         if (!m_workingCopyPath.isEmpty()) {
@@ -376,7 +389,6 @@ private:
             m_document.reset();
         } catch (...) {
         }
-        quitOffice();
         deleteWorkingCopy();
         if (!m_templateCopyPath.isEmpty()) {
             FileOps::DeleteFileQuietly(m_templateCopyPath, [this] { m_feedback.yield(); });
@@ -386,9 +398,10 @@ private:
     QString m_sourcePath;
     QString m_name;
     SplitFeedback& m_feedback;
+    OfficeSession& m_session;
+    Office* m_office = nullptr;
     QString m_workingCopyPath;
     QString m_templateCopyPath;
-    std::unique_ptr<Office> m_office;
     std::unique_ptr<OfficeDocument> m_document;
     std::unique_ptr<PieceChecker> m_checker; // null when pieces are not checked
     QList<PiecePlan> m_pieces;
@@ -401,6 +414,13 @@ private:
 
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback)
 {
+    OfficeSession session;
+    SplitDocument(sourcePath, pagesPerPiece, feedback, session);
+}
+
+void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback,
+                   OfficeSession& session)
+{
     if (pagesPerPiece < 1) {
         throw AppError(QStringLiteral("Pages per piece must be at least 1, not %1: document '%2' "
                                       "was not split.")
@@ -408,6 +428,13 @@ void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& 
                            .arg(Paths::FileNameOf(sourcePath)),
                        5, Step::CheckPagesPerPiece);
     }
-    DocumentRun run(sourcePath, feedback);
-    run.run(pagesPerPiece);
+    try {
+        DocumentRun run(sourcePath, feedback, session);
+        run.run(pagesPerPiece);
+    } catch (const AppError&) {
+        // A failure in one document never reaches the next: whatever the office went through
+        // (it may live on after running out of memory, say), the next document gets a fresh one.
+        session.restart();
+        throw;
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class OfficeSession;
+
 // What the split engine needs from whoever drives it (the window's split run, the command line).
 class SplitFeedback {
 public:
@@ -59,3 +61,9 @@ private:
 // the source's pages (see PageCheck); one that differs is cut again on its own from the source
 // loaded afresh, checked again, and when it still differs kept and reported to pieceDiffers().
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback);
+
+// The same with the run's office: the document is loaded, cut and closed in it, and the office is
+// kept for the next document (started afresh when it failed). An office that falls over while it
+// reads the document is replaced and the document read once more.
+void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback,
+                   OfficeSession& session);

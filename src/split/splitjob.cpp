@@ -1,6 +1,7 @@
 #include "split/splitjob.h"
 
 #include "filelist/folderwalk.h"
+#include "office/officesession.h"
 #include "shell/apperror.h"
 #include "shell/paths.h"
 #include "split/splitdocument.h"
@@ -210,13 +211,14 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
     int status = 0;
     bool differing = false;
     PieceNames pieceNames;
+    OfficeSession office; // one for the whole run, ended with it
     for (qsizetype i = 0; i < documents.size(); ++i) {
         const QString& document = documents.at(i);
         JobFeedback feedback(options, reporter, pieceNames, static_cast<int>(i + 1),
                              static_cast<int>(documents.size()));
         feedback.setDocument(document);
         try {
-            SplitDocument(document, options.pagesPerPiece, feedback);
+            SplitDocument(document, options.pagesPerPiece, feedback, office);
         } catch (const AppError& error) {
             // A document that gave only some of its pieces has failed as much as one that gave
             // none: the message names the missing pages.

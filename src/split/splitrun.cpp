@@ -138,6 +138,11 @@ void SplitRun::run()
         trap.run(126, [&] { m_splitter(source, m_pagesPerPiece, feedback); });
     }
 
+    trap.run(127, [&] {
+        if (m_runEnded) {
+            m_runEnded();
+        }
+    });
     trap.run(128, [&] { m_clipboard.RestoreClipboard(); });
     trap.run(130, [&] { m_window.setPointer(Pointer::Default); });
     trap.run(132, [&] {

@@ -31,6 +31,10 @@ public:
 
     bool SplitRunning() const { return m_splitRunning; }
 
+    // Called once every document of a run has been handed to the splitter (the program ends the
+    // run's office there).
+    void setRunEnded(std::function<void()> runEnded) { m_runEnded = std::move(runEnded); }
+
     // The progress value last set, as the real number it was computed as.
     double progressValue() const { return m_progressValue; }
 
@@ -46,6 +50,7 @@ private:
     ClipboardKeeper& m_clipboard;
     Splitter m_splitter;
     WordOpenCheck m_checkWordOpen;
+    std::function<void()> m_runEnded;
     bool m_splitRunning = false;
     double m_progressValue = 0;
     int m_pagesPerPiece = 0;

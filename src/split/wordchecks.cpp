@@ -1,17 +1,10 @@
 #include "split/wordchecks.h"
 
 #include "office/office.h"
-#include "office/officeprocess.h"
+#include "office/officeprofiles.h"
 #include "shell/apperror.h"
 #include "shell/apptitle.h"
 #include "shell/dialogs.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString WordNotInstalledMessage()
 {
@@ -58,32 +51,11 @@ bool CheckWordInstalled(Dialogs& dialogs)
 
 bool IsWordRunning(const QString& procRoot)
 {
-    const uid_t me = ::getuid();
-    const QDir proc(procRoot);
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        entry.toInt(&numeric);
-        if (!numeric) {
-            continue;
-        }
-        const QString folder = proc.filePath(entry);
-        struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != me) {
-            continue;
-        }
-        QFile comm(folder + QStringLiteral("/comm"));
-        if (!comm.open(QIODevice::ReadOnly) ||
-            QString::fromUtf8(comm.readAll()).trimmed() != QLatin1String("soffice.bin")) {
-            continue;
-        }
-        QFile cmdline(folder + QStringLiteral("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        QByteArray arguments = cmdline.readAll();
-        arguments.replace('\0', ' ');
-        if (!QString::fromUtf8(arguments).contains(OfficeProcess::commandLineMarker())) {
+    for (const OfficeProfiles::RunningOffice& office : OfficeProfiles::runningOffices(procRoot)) {
+        // A profile whose lock is held belongs to a program that is running now (this one or
+        // another run beside it): that office goes when its program ends.
+        if (OfficeProfiles::isProgramProfile(office.profile) && !OfficeProfiles::isOwn(office) &&
+            !OfficeProfiles::isLocked(office.profile)) {
             return true;
         }
     }

@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void killedRunLeavesNothingThatIsSplitOrKept();
     void killedOfficeLeavesNothing();
     void nullSeparatedOutputKeepsNewlineNames();
+    void linkedPicturesAreNeverFetched();
+    void tooLargeDocumentFailsAloneWithinTheMemoryLimit();
 
 private:
     struct Run {
@@ -456,6 +460,84 @@ void CliSafetyTest::nullSeparatedOutputKeepsNewlineNames()
     QCOMPARE(QFile::decodeName(names[0]), root + QStringLiteral("/two\nlines (Page 1).docx"));
     QCOMPARE(QFile::decodeName(names[1]), root + QStringLiteral("/two\nlines (Page 2).docx"));
     QVERIFY(QFileInfo::exists(QFile::decodeName(names[1])));
+}
+
+// A document whose pictures are links to a server here: the server, listening all along, is
+// never reached, and the pieces keep the links.
+void CliSafetyTest::linkedPicturesAreNeverFetched()
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    QVERIFY(server >= 0);
+    const int yes = 1;
+    ::setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    QCOMPARE(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(address.sin_port));
+
+    // The fixture is made before the server listens: its conversion may look for the pictures.
+    const QString root = caseFolder(QStringLiteral("linked"));
+    const QString fodt = root + QStringLiteral("/linked.fodt");
+    FodtWriter writer;
+    writer.linkedImagePage(QStringLiteral("One"), base + QStringLiteral("a.png"))
+        .linkedImagePage(QStringLiteral("Two"), base + QStringLiteral("b.png"));
+    QVERIFY(writer.write(fodt));
+    const QString profile = m_work.filePath(QStringLiteral("convert-profile"));
+    const QString docx = TestDocuments::convert(fodt, QStringLiteral("docx"), root, profile);
+    const QString odt = TestDocuments::convert(fodt, QStringLiteral("odt"), root, profile);
+    QVERIFY(!docx.isEmpty() && !odt.isEmpty());
+    QCOMPARE(::listen(server, 64), 0);
+
+    const Run run = split({QStringLiteral("-n"), QStringLiteral("1"), docx, odt});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.lines().size(), 4);
+    int requests = 0;
+    while (true) {
+        const int client = ::accept(server, nullptr, nullptr);
+        if (client < 0) {
+            break;
+        }
+        ++requests;
+        ::close(client);
+    }
+    ::close(server);
+    QCOMPARE(requests, 0);
+    QVERIFY(QFile::exists(root + QStringLiteral("/linked (Page 2).odt")));
+}
+
+// A document that needs more memory than the office may take is reported as too large, and the
+// next document of the run is split.
+void CliSafetyTest::tooLargeDocumentFailsAloneWithinTheMemoryLimit()
+{
+    const QString root = caseFolder(QStringLiteral("large"));
+    const QString big = root + QStringLiteral("/big.fodt");
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
+                   "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                   "office:version=\"1.3\" office:mimetype=\"application/"
+                   "vnd.oasis.opendocument.text\"><office:body><office:text>");
+        for (int i = 0; i < 200000; ++i) {
+            file.write(QByteArray("<text:p>Paragraph ") + QByteArray::number(i) +
+                       " of a very long document.</text:p>");
+        }
+        file.write("</office:text></office:body></office:document>");
+    }
+    qputenv("QUILLORY_OFFICE_MEMORY_MB", "1200");
+    const Run run = split({QStringLiteral("-n"), QStringLiteral("1000"), big, m_threePages});
+    qunsetenv("QUILLORY_OFFICE_MEMORY_MB");
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("the document is too large")) &&
+                 run.err.contains(QStringLiteral("big.fodt")),
+             qPrintable(run.err));
+    // The next document is still worked on by a fresh office (too short here, and said so).
+    QVERIFY2(run.err.contains(QStringLiteral("document 'three.docx' contains only 3 page(s)")),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(CliSafetyTest)

@@ -6,12 +6,16 @@
 #include "shell/form1.h"
 #include "shell/paths.h"
 #include "shell/pointerrule.h"
+#include "shell/qtdialogs.h"
 #include "shell/settingsstore.h"
 #include "support/scripteddialogs.h"
 #include "support/testenvironment.h"
 #include "treebuilder.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -135,6 +139,10 @@ private Q_SLOTS:
     void pointerRuleOverTheListWithAndWithoutAButton();
     void addByDialog();
     void addByDialogTooManyFiles();
+    void addDialogFilters();
+    void startPaths_data();
+    void startPaths();
+    void startPathThatIsGoneIsReported();
     void addByDialogOtherFailureIsReportedAndGoesOn();
     void folderScan();
     void folderScanStopsWithoutExtensionOrFolder();
@@ -407,8 +415,84 @@ void FileListGuiTest::addByDialog()
                                                    "/in/sub/one.doc", "/in/sub/two.docx"}));
     QCOMPARE(window.dialogs->lastFileTitle,
              QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
-    QCOMPARE(window.dialogs->lastFileFilter, QStringLiteral("Word Files (*.do*)"));
+    QCOMPARE(window.dialogs->lastFileFilter,
+             QStringLiteral("Word Files (*.do*);;"
+                            "All documents (*.doc *.docx *.docm *.dot *.dotx *.odt *.rtf);;"
+                            "All files (*)"));
     QVERIFY(window.dialogs->messages.isEmpty());
+}
+
+// The real file dialog with the add button's filters: the Word filter is chosen when it opens,
+// the other two show the other documents and everything.
+void FileListGuiTest::addDialogFilters()
+{
+    TreeBuilder tree;
+    const QStringList names{"a.doc", "b.docx", "c.docm", "d.dot", "e.dotx",
+                            "f.odt", "g.rtf",  "h.txt",  "i.dox", "j.pdf"};
+    for (const QString& name : names) {
+        QFile file(tree.path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QStringList filters;
+    QString firstSelected;
+    QMap<int, QStringList> shownPerFilter;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        poll.stop();
+        filters = dialog->nameFilters();
+        firstSelected = dialog->selectedNameFilter();
+        dialog->setDirectory(tree.root());
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        const auto shown = [&] {
+            QStringList visible;
+            for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row) {
+                visible.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+            }
+            visible.sort();
+            return visible;
+        };
+        const QList<int> expectedCounts{6, 7, 10};
+        for (int index = 0; index < filters.size() && index < 3; ++index) {
+            dialog->selectNameFilter(filters.at(index));
+            // The listing fills in the background; a count that never comes shows below.
+            [[maybe_unused]] const bool settled =
+                QTest::qWaitFor([&] { return shown().size() == expectedCounts.at(index); }, 5000);
+            shownPerFilter.insert(index, shown());
+        }
+        // Two picked with the mouse, as Ctrl+click does.
+        for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+            if (index.data().toString() == "f.odt" || index.data().toString() == "g.rtf") {
+                view->selectionModel()->select(index, QItemSelectionModel::Select |
+                                                          QItemSelectionModel::Rows);
+            }
+        }
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            static_cast<QDialog*>(dialog)->reject(); // nothing picked: the checks below fail
+        }
+    });
+    poll.start();
+    QtDialogs dialogs;
+    const QStringList picked =
+        dialogs.openFileNames(QStringLiteral("Add File(s)"), FileListController::AddFilesFilter);
+
+    QCOMPARE(filters, (QStringList{"Word Files (*.do*)",
+                                   "All documents (*.doc *.docx *.docm *.dot *.dotx *.odt *.rtf)",
+                                   "All files (*)"}));
+    QCOMPARE(firstSelected, filters.first());
+    QCOMPARE(shownPerFilter.value(0),
+             (QStringList{"a.doc", "b.docx", "c.docm", "d.dot", "e.dotx", "i.dox"}));
+    QCOMPARE(shownPerFilter.value(1),
+             (QStringList{"a.doc", "b.docx", "c.docm", "d.dot", "e.dotx", "f.odt", "g.rtf"}));
+    QCOMPARE(shownPerFilter.value(2), names);
+    QCOMPARE(picked, (QStringList{tree.path("f.odt"), tree.path("g.rtf")}));
 }
 
 void FileListGuiTest::addByDialogTooManyFiles()
@@ -591,6 +675,71 @@ void FileListGuiTest::dropOfVanishedItemIsReported()
     QCOMPARE(window.dialogs->messages.first().text,
              "File not found: " + gone +
                  "\r\nin Paginor2021/08/31.Form1.ListView1_OLEDragDrop at line 100" +
+                 ApplicationErrorEnd);
+}
+
+void FileListGuiTest::startPaths_data()
+{
+    QTest::addColumn<QString>("extension"); // remembered by the folder scan; "" for none yet
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("files/as-given")
+        << QString() << QStringList{"B/b.rtf", "A/a.doc"} << QStringList{"B/b.rtf", "A/a.doc"};
+    QTest::newRow("folder/default-extension")
+        << QString() << QStringList{"A"} << QStringList{"A/a.doc", "A/sub/s.docx"};
+    QTest::newRow("folder/remembered-extension")
+        << "odt" << QStringList{"A"} << QStringList{"A/c.odt", "A/sub/t.odt"};
+    QTest::newRow("folder/every-file")
+        << "*" << QStringList{"B"} << QStringList{"B/b.rtf", "B/n.txt"};
+    QTest::newRow("mixed/in-order") << QString() << QStringList{"B/n.txt", "A/sub", "A/a.doc"}
+                                    << QStringList{"B/n.txt", "A/sub/s.docx", "A/a.doc"};
+}
+
+// Files and folders named on the command line, as the window puts them in its list.
+void FileListGuiTest::startPaths()
+{
+    QFETCH(QString, extension);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, listed);
+    Window window;
+    TreeBuilder tree;
+    for (const char* file : {"A/a.doc", "A/c.odt", "A/~lock.doc", "A/sub/s.docx", "A/sub/t.odt",
+                             "B/b.rtf", "B/n.txt"}) {
+        tree.file(QLatin1String(file));
+    }
+    if (!extension.isEmpty()) {
+        Settings::WriteSetting(QStringLiteral("Extension"), extension);
+    }
+    QStringList paths;
+    for (const QString& path : given) {
+        paths.append(tree.path(path));
+    }
+    window.controller.addStartPaths(paths);
+
+    QStringList expected;
+    for (const QString& path : listed) {
+        expected.append(tree.path(path));
+    }
+    QCOMPARE(window.list().entries(), expected);
+    QVERIFY(window.dialogs->messages.isEmpty());
+    QCOMPARE(window.form.pointer(), Pointer::Default);
+}
+
+void FileListGuiTest::startPathThatIsGoneIsReported()
+{
+    Window window;
+    TreeBuilder tree;
+    tree.file(QStringLiteral("a.doc"));
+    tree.file(QStringLiteral("b.doc"));
+    const QString gone = tree.path(QStringLiteral("gone.doc"));
+
+    window.controller.addStartPaths({tree.path("a.doc"), gone, tree.path("b.doc")});
+
+    QCOMPARE(window.list().entries(), QStringList({tree.path("a.doc"), tree.path("b.doc")}));
+    QCOMPARE(window.dialogs->messages.size(), 1);
+    QCOMPARE(window.dialogs->messages.first().text,
+             "File not found: " + gone + "\r\nin Paginor2021/08/31.Form1.Form_Load at line 166" +
                  ApplicationErrorEnd);
 }
 

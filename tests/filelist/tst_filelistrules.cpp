@@ -1,5 +1,6 @@
 #include "filelist/filedialogresult.h"
 #include "filelist/reorderscroll.h"
+#include "filelist/startpaths.h"
 #include "shell/apperror.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void dialogBufferLimit();
     void reorderScroll_data();
     void reorderScroll();
+    void startPaths_data();
+    void startPaths();
 };
 
 void FileListRulesTest::dialogResult_data()
@@ -93,6 +96,40 @@ void FileListRulesTest::reorderScroll()
     QFETCH(int, count);
     QFETCH(int, target);
     QCOMPARE(ReorderScroll::target(screenY, hoverIndex, count), target);
+}
+
+void FileListRulesTest::startPaths_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program name
+    QTest::addColumn<QStringList>("paths");
+
+    QTest::newRow("none") << QStringList() << QStringList();
+    QTest::newRow("absolute/kept") << QStringList{"/docs/a.doc"} << QStringList{"/docs/a.doc"};
+    QTest::newRow("relative/against-current")
+        << QStringList{"a.doc", "sub/b.odt"}
+        << QStringList{"/work/here/a.doc", "/work/here/sub/b.odt"};
+    QTest::newRow("dotdot/resolved")
+        << QStringList{"../x.rtf", "./y.doc"} << QStringList{"/work/x.rtf", "/work/here/y.doc"};
+    QTest::newRow("folder/trailing-separator")
+        << QStringList{"/docs//in/"} << QStringList{"/docs/in"};
+    QTest::newRow("spaces-and-unicode/kept")
+        << QStringList{"/d/My Report ✓.docx"} << QStringList{"/d/My Report ✓.docx"};
+    QTest::newRow("file-url/decoded")
+        << QStringList{"file:///d/My%20Report%20%E2%9C%93.docx", "FILE:///d/%23.doc"}
+        << QStringList{"/d/My Report ✓.docx", "/d/#.doc"};
+    QTest::newRow("remote-url/left-out")
+        << QStringList{"file://server/share/a.doc", "/d/b.doc"} << QStringList{"/d/b.doc"};
+    QTest::newRow("empty/left-out") << QStringList{"", "/d/b.doc"} << QStringList{"/d/b.doc"};
+    QTest::newRow("order/kept") << QStringList{"/z.doc", "/a.doc", "/z.doc"}
+                                << QStringList{"/z.doc", "/a.doc", "/z.doc"};
+}
+
+void FileListRulesTest::startPaths()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, paths);
+    QCOMPARE(StartPaths::fromArguments(QStringList{"/usr/bin/quillory"} + arguments, "/work/here"),
+             paths);
 }
 
 QTEST_APPLESS_MAIN(FileListRulesTest)

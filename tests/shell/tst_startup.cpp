@@ -57,6 +57,7 @@ private Q_SLOTS:
     void programShowsTheWindowAndHelps();
     void programNeverShowsWindowWhenWordCheckFails();
     void closingTheWindowEndsTheProgram();
+    void programListsTheFilesOfItsCommandLine();
 
 private:
     QString programFile(const QString& relative) const { return m_folder->path() + "/" + relative; }
@@ -431,6 +432,32 @@ void StartupTest::closingTheWindowEndsTheProgram()
     QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QGuiApplication::setQuitOnLastWindowClosed(true);
+}
+
+// The desktop starts the program with the files the user opened with it ("quillory %F").
+void StartupTest::programListsTheFilesOfItsCommandLine()
+{
+    writeFile("docs/first report.docx", "x");
+    writeFile("docs/second.odt", "x");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(programFile("docs")));
+    ScriptedDialogs dialogs;
+    QuilloryApp app(dialogs);
+    app.startup().setProgramFolder(m_folder->path());
+    app.startup().setRandomSource([] { return 0.5; });
+    app.startupHooks().checkWordInstalled = [] { return true; };
+
+    const bool started =
+        app.start({"/usr/bin/quillory", "first report.docx", programFile("docs/second.odt")});
+    QDir::setCurrent(before);
+
+    QVERIFY(started);
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    QTreeWidget& list = *app.window().ListView1;
+    QCOMPARE(list.topLevelItemCount(), 2);
+    QCOMPARE(list.topLevelItem(0)->text(0), programFile("docs/first report.docx"));
+    QCOMPARE(list.topLevelItem(1)->text(0), programFile("docs/second.odt"));
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(StartupTest)

@@ -30,6 +30,18 @@ public:
         m_afterLandscape = true;
         return *this;
     }
+    // A page of text with a picture that is only linked, at url, not held in the document.
+    FodtWriter& linkedImagePage(const QString& text, const QString& url)
+    {
+        m_body +=
+            QStringLiteral("<text:p%1>%2 <draw:frame text:anchor-type=\"as-char\" "
+                           "svg:width=\"2cm\" svg:height=\"2cm\"><draw:image "
+                           "xlink:href=\"%3\" xlink:type=\"simple\" xlink:show=\"embed\" "
+                           "xlink:actuate=\"onLoad\"/></draw:frame></text:p>")
+                .arg(m_body.isEmpty() ? QString() : QStringLiteral(" text:style-name=\"Break\""),
+                     text.toHtmlEscaped(), url.toHtmlEscaped());
+        return *this;
+    }
     // A page opened by an empty paragraph that holds only a text frame anchored in it.
     FodtWriter& framePage(const QString& text)
     {

@@ -272,6 +272,47 @@ void ClipboardTest::rtfPlainText_data()
         << QByteArray(R"({\rtf1 a\tab b{\*\bkmkstart x}c})") << QStringLiteral("a\tbc");
     QTest::newRow("picture-skipped")
         << QByteArray(R"({\rtf1 x{\pict\pngblip 89504e47}y})") << QStringLiteral("xy");
+
+    // Text bytes in the document's code page.
+    QTest::newRow("code-page/default-1252")
+        << QByteArray(R"({\rtf1\ansi \'80 \'93q\'94})") << QStringLiteral("\u20ac \u201cq\u201d");
+    QTest::newRow("code-page/named-1252") << QByteArray(R"({\rtf1\ansi\ansicpg1252 \'80\'85\'99})")
+                                          << QStringLiteral("\u20ac\u2026\u2122");
+    QTest::newRow("code-page/1251")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})")
+        << QStringLiteral("Привет");
+    QTest::newRow("code-page/1250")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1250 \'9e\'e1k})") << QStringLiteral("žák");
+    QTest::newRow("code-page/932-double-byte")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932 \'82\'a0\'82\'a2})") << QStringLiteral("あい");
+    QTest::newRow("code-page/literal-high-byte")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \xcf\xe0}") << QStringLiteral("Па");
+    QTest::newRow("code-page/mac") << QByteArray(R"({\rtf1\mac \'8a})") << QStringLiteral("ä");
+    QTest::newRow("code-page/unknown-reads-1252")
+        << QByteArray(R"({\rtf1\ansi\ansicpg99999 \'80})") << QStringLiteral("\u20ac");
+    QTest::newRow("code-page/undefined-byte")
+        << QByteArray(R"({\rtf1\ansi \'81x})") << QStringLiteral("\ufffdx");
+    // \uN and the stand-in characters after it.
+    QTest::newRow("unicode/hex-stand-in")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252\uc1\u8364\'80x})") << QStringLiteral("\u20acx");
+    QTest::newRow("unicode/two-byte-stand-in")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932\uc2\u12354\'82\'a0x})") << QStringLiteral("あx");
+    QTest::newRow("unicode/uc0") << QByteArray(R"({\rtf1\uc0\u8364 x})")
+                                 << QStringLiteral("\u20acx");
+    QTest::newRow("unicode/uc-ends-with-group")
+        << QByteArray(R"({\rtf1{\uc2\u8364\'80\'80}\u8364\'80y})")
+        << QStringLiteral("\u20ac\u20acy");
+    QTest::newRow("unicode/surrogate-pair")
+        << QByteArray(R"({\rtf1\u-10179?\u-8694?})") << QStringLiteral("\U0001F60A");
+    // Binary data: skipped whatever bytes it holds.
+    QTest::newRow("bin/braces-in-picture")
+        << QByteArray(R"({\rtf1 a{\pict\bin4 x}yz}b})") << QStringLiteral("ab");
+    QTest::newRow("bin/outside-hidden-group")
+        << QByteArray("{\\rtf1 a\\bin3 \0\\'b}", 19) << QStringLiteral("ab");
+    QTest::newRow("bin/longer-than-document")
+        << QByteArray(R"({\rtf1 a\bin99 xy)") << QStringLiteral("a");
+    QTest::newRow("bin/as-stand-in")
+        << QByteArray(R"({\rtf1\u8364\bin2 zzq})") << QStringLiteral("\u20acq");
 }
 
 void ClipboardTest::rtfPlainText()

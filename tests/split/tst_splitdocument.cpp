@@ -1017,12 +1017,13 @@ void SplitDocumentTest::installedOfficeAsksNothing()
         QVERIFY(to.write(from.readAll()) > 0);
     }
     QVERIFY(!IsWordRunning(proc));
-    // The same entry without the program's pipe name is a user's office.
+    // The same entry without the program's profile and pipe name is a user's office, which the
+    // program never touches and so never asks about.
     QFile cmdline(proc + "/" + ownEntry + "/cmdline");
     QVERIFY(cmdline.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    cmdline.write(QByteArray("/usr/lib/libreoffice/program/soffice.bin\0--writer\0"));
+    cmdline.write(QByteArray(QUILLORY_LO_PROGRAM_DIR "/soffice.bin\0--writer\0"));
     cmdline.close();
-    QVERIFY(IsWordRunning(proc));
+    QVERIFY(!IsWordRunning(proc));
     QFile::remove(proc + "/" + ownEntry + "/comm");
     QCOMPARE(CheckWordOpen(dialogs, proc), false);
     QVERIFY(dialogs.messages.isEmpty());

@@ -2,6 +2,7 @@
 // are loaded with their button, split every 2 pages into a chosen folder, then beside each source;
 // every expected piece must exist with its expected number of pages.
 #include "extras/samplescontroller.h"
+#include "office/officesession.h"
 #include "shell/form1.h"
 #include "split/pieceplan.h"
 #include "split/splitdocument.h"
@@ -22,7 +23,7 @@
 #include <QtTest>
 
 namespace {
-const QString Soffice = QStringLiteral("/usr/lib/libreoffice/program/soffice");
+const QString Soffice = QStringLiteral(QUILLORY_LO_PROGRAM_DIR "/soffice");
 
 QStringList listFolder(const QString& folder, const QString&)
 {
@@ -88,6 +89,14 @@ QMap<QString, int> pageCounts(const QStringList& documents, const QString& pdfFo
 } // namespace
 
 namespace {
+// The engine as the program composes it: one office for all documents of a run.
+SplitRun::Splitter splitterIn(OfficeSession& office)
+{
+    return [&office](const QString& source, int pages, SplitFeedback& feedback) {
+        SplitDocument(source, pages, feedback, office);
+    };
+}
+
 // Every message the run showed, so that a failure names what went wrong.
 QStringList messageTexts(const ScriptedDialogs& dialogs)
 {
@@ -104,6 +113,7 @@ class SplitRunEndToEndTest : public QObject {
 
 private Q_SLOTS:
     void samplesSplitEveryTwoPages();
+    void sameNamesFromTwoFoldersKeepBothSets();
 };
 
 void SplitRunEndToEndTest::samplesSplitEveryTwoPages()
@@ -127,7 +137,9 @@ void SplitRunEndToEndTest::samplesSplitEveryTwoPages()
     ScriptedDialogs dialogs;
     Form1 form;
     SamplesController samples(form, dialogs, listFolder, program.path());
-    SplitRunController splitRun(form, dialogs, SplitDocument, [] { return false; });
+    OfficeSession office;
+    SplitRunController splitRun(form, dialogs, splitterIn(office), [] { return false; });
+    splitRun.run().setRunEnded([&office] { office.end(); });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -182,4 +194,47 @@ void SplitRunEndToEndTest::samplesSplitEveryTwoPages()
 }
 
 QTEST_MAIN(SplitRunEndToEndTest)
+// Two documents of the same name from two folders, split into one folder: the second one's pieces
+// take new names instead of replacing the first one's, and the run says so before "Done.".
+void SplitRunEndToEndTest::sameNamesFromTwoFoldersKeepBothSets()
+{
+    IsolatedSettings settings;
+    QTemporaryDir sources;
+    QTemporaryDir output;
+    const QString sample =
+        qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/Samples/Field Guide.odt");
+    const QMap<QString, int> manifest = sampleManifest();
+    QVERIFY(manifest.contains(QStringLiteral("Field Guide.odt")));
+    const int pages = manifest.value(QStringLiteral("Field Guide.odt"));
+    QStringList paths;
+    for (const QString& folder : {QStringLiteral("a"), QStringLiteral("b")}) {
+        QVERIFY(QDir().mkpath(sources.filePath(folder)));
+        paths << sources.filePath(folder + QStringLiteral("/Field Guide.odt"));
+        QVERIFY(QFile::copy(sample, paths.last()));
+    }
+
+    ScriptedDialogs dialogs;
+    Form1 form;
+    OfficeSession office;
+    SplitRunController splitRun(form, dialogs, splitterIn(office), [] { return false; });
+    splitRun.run().setRunEnded([&office] { office.end(); });
+    for (const QString& path : paths) {
+        form.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
+    }
+    form.Option1->setChecked(true);
+    form.Option5->setChecked(true);
+    form.Text1->setText(output.path());
+    QTest::mouseClick(form.PushButton7, Qt::LeftButton);
+
+    const QStringList texts = messageTexts(dialogs);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.first().contains(
+                 QStringLiteral("Field Guide (Page 1).odt -> Field Guide (Page 1) (2).odt")),
+             qPrintable(texts.first()));
+    QCOMPARE(texts.last(), QStringLiteral("Done."));
+    QCOMPARE(QDir(output.path()).entryList(QDir::Files | QDir::Hidden).size(), 2 * pages);
+    QVERIFY(QFileInfo::exists(
+        output.filePath(QStringLiteral("Field Guide (Page %1) (2).odt").arg(pages))));
+}
+
 #include "tst_splitrun_endtoend.moc"

@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
-// A fake process table entry of the current user.
-void addProcess(const QString& root, int pid, const QByteArray& comm, const QByteArray& cmdline)
+// A fake process table entry of the current user; the arguments are written NUL-separated, as
+// the kernel shows them.
+void addProcess(const QString& root, int pid, const QByteArray& comm,
+                const QList<QByteArray>& arguments)
 {
     const QString folder = QDir(root).filePath(QString::number(pid));
     QDir().mkpath(folder);
@@ -19,10 +26,22 @@ void addProcess(const QString& root, int pid, const QByteArray& comm, const QByt
     commFile.write(comm + "\n");
     QFile cmdFile(folder + "/cmdline");
     QVERIFY(cmdFile.open(QIODevice::WriteOnly));
-    QByteArray args = cmdline;
-    args.replace(' ', '\0');
-    cmdFile.write(args);
+    for (const QByteArray& argument : arguments) {
+        cmdFile.write(argument + '\0');
+    }
 }
+
+QByteArray profileOption(const QString& path)
+{
+    return "-env:UserInstallation=" + QUrl::fromLocalFile(path).toEncoded();
+}
+
+QByteArray pipeOption(const QString& name)
+{
+    return "--accept=pipe,name=" + name.toUtf8() + ";urp;";
+}
+
+const QByteArray SofficeBin = QUILLORY_LO_PROGRAM_DIR "/soffice.bin";
 } // namespace
 
 class WordChecksTest : public QObject {
@@ -59,31 +78,86 @@ void WordChecksTest::messagesAreExact()
 void WordChecksTest::runningOffice_data()
 {
     QTest::addColumn<QByteArray>("comm");
-    QTest::addColumn<QByteArray>("cmdline");
+    QTest::addColumn<QString>("profile"); // below the cache folder; "" for none
+    QTest::addColumn<QString>("pipe");
+    QTest::addColumn<bool>("lockHeld");
     QTest::addColumn<bool>("running");
 
-    QTest::newRow("user's office")
-        << QByteArray("soffice.bin")
-        << QByteArray("/usr/lib/libreoffice/program/soffice.bin --writer") << true;
-    QTest::newRow("program's own office")
-        << QByteArray("soffice.bin")
-        << QByteArray("/usr/lib/libreoffice/program/soffice.bin --headless "
-                      "--accept=pipe,name=quillory-lo-12-1-abc;urp;")
-        << false;
-    QTest::newRow("other program") << QByteArray("bash") << QByteArray("bash soffice.bin") << false;
-    QTest::newRow("launcher script only")
-        << QByteArray("soffice") << QByteArray("sh soffice") << false;
+    const QString earlierRun = "quillory-lo-1-1-0badf00d"; // no live program of this pid
+    const QString thisRun = QString("quillory-lo-%1-3-00c0ffee").arg(::getpid());
+
+    QTest::newRow("leftover/first-profile")
+        << QByteArray("soffice.bin") << "quillory/lo-profile" << earlierRun << false << true;
+    QTest::newRow("leftover/numbered-profile")
+        << QByteArray("soffice.bin") << "quillory/lo-profile-12" << earlierRun << false << true;
+    QTest::newRow("leftover/no-pipe-name")
+        << QByteArray("soffice.bin") << "quillory/lo-profile-2" << QString() << false << true;
+    QTest::newRow("leftover/dotdot-spelling")
+        << QByteArray("soffice.bin") << "quillory/../quillory/lo-profile" << earlierRun << false
+        << true;
+    QTest::newRow("leftover/trailing-separator")
+        << QByteArray("soffice.bin") << "quillory/lo-profile-3/" << earlierRun << false << true;
+    QTest::newRow("live-run/lock-held")
+        << QByteArray("soffice.bin") << "quillory/lo-profile" << earlierRun << true << false;
+    QTest::newRow("live-run/lock-held-other-spelling")
+        << QByteArray("soffice.bin") << "quillory/./lo-profile-4/" << earlierRun << true << false;
+    QTest::newRow("this-run/own-pipe")
+        << QByteArray("soffice.bin") << "quillory/lo-profile" << thisRun << false << false;
+    QTest::newRow("user/default-profile")
+        << QByteArray("soffice.bin") << QString() << QString() << false << false;
+    QTest::newRow("user/own-profile")
+        << QByteArray("soffice.bin") << "my-office-profile" << QString() << false << false;
+    QTest::newRow("user/lookalike-name")
+        << QByteArray("soffice.bin") << "quillory/lo-profile-old" << earlierRun << false << false;
+    QTest::newRow("user/same-name-elsewhere")
+        << QByteArray("soffice.bin") << "elsewhere/lo-profile" << earlierRun << false << false;
+    QTest::newRow("launcher-only")
+        << QByteArray("oosplash") << "quillory/lo-profile" << earlierRun << false << false;
+    QTest::newRow("other-program")
+        << QByteArray("bash") << "quillory/lo-profile" << earlierRun << false << false;
 }
 
 void WordChecksTest::runningOffice()
 {
     QFETCH(QByteArray, comm);
-    QFETCH(QByteArray, cmdline);
+    QFETCH(QString, profile);
+    QFETCH(QString, pipe);
+    QFETCH(bool, lockHeld);
     QFETCH(bool, running);
+
+    QTemporaryDir cache(QDir::tempPath() + "/cache with space #XXXXXX");
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    QDir().mkpath(cache.filePath("quillory"));
+    QList<QByteArray> arguments{SofficeBin, "--headless"};
+    if (!profile.isEmpty()) {
+        arguments << profileOption(cache.filePath(profile));
+    }
+    if (!pipe.isEmpty()) {
+        arguments << pipeOption(pipe);
+    }
     QTemporaryDir proc;
-    addProcess(proc.path(), 4242, comm, cmdline);
+    addProcess(proc.path(), 4242, comm, arguments);
     QDir().mkpath(proc.filePath("self")); // not a process entry
-    QCOMPARE(IsWordRunning(proc.path()), running);
+
+    // A live program holds the lock through a descriptor of its own.
+    int lock = -1;
+    if (lockHeld) {
+        const QByteArray lockName =
+            QFile::encodeName(QDir::cleanPath(cache.filePath(profile)) + ".lock");
+        lock = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    } else {
+        // A lock file left by the earlier run, no longer held.
+        QFile stale(cache.filePath("quillory/lo-profile.lock"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+    }
+    const bool found = IsWordRunning(proc.path());
+    if (lock >= 0) {
+        ::close(lock);
+    }
+    qunsetenv("XDG_CACHE_HOME");
+    QCOMPARE(found, running);
 }
 
 void WordChecksTest::questionAnswers_data()
@@ -98,11 +172,15 @@ void WordChecksTest::questionAnswers()
 {
     QFETCH(int, answer);
     QFETCH(bool, stop);
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     QTemporaryDir proc;
-    addProcess(proc.path(), 99, "soffice.bin", "soffice.bin --calc");
+    addProcess(proc.path(), 99, "soffice.bin",
+               {SofficeBin, profileOption(cache.filePath("quillory/lo-profile"))});
     ScriptedDialogs dialogs;
     dialogs.messageAnswers.enqueue(answer);
     QCOMPARE(CheckWordOpen(dialogs, proc.path()), stop);
+    qunsetenv("XDG_CACHE_HOME");
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, WordOpenQuestion());
     QCOMPARE(dialogs.messages[0].flags, MessageFlags::YesNo);

@@ -1,8 +1,9 @@
 // The page cutter as a UNO component that the program loads into its own office process.
 
+#include "office/cutter/pagecutter.h"
+#include "office/cutter/pageendsreader.h"
 #include "office/cutterprotocol.h"
-#include "office/pagecutter.h"
-#include "office/pageendsreader.h"
+#include "office/markslost.h"
 #include "office/uno.h"
 #include "shell/apperror.h"
 
@@ -214,6 +215,9 @@ private:
                 m_undo->clearRedo();
             }
             cutter.restorePageStyles();
+            // The document is whole again, and so is the record of how far it is cut: a halving
+            // that follows on this document starts from it.
+            cutter.setCutState({});
             return uno::Any(cutter.intact());
         }
         throw lang::IllegalArgumentException(

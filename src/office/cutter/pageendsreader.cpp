@@ -1,4 +1,4 @@
-#include "office/pageendsreader.h"
+#include "office/cutter/pageendsreader.h"
 
 #include "office/uno.h"
 

@@ -1,0 +1,259 @@
+#include "office/cutter/pagemap.h"
+
+#include "office/cutter/cutmarks.h"
+#include "office/cutter/pagemapreader.h"
+#include "office/cutter/property.h"
+#include "office/uno.h"
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+
+using namespace com::sun::star;
+using com::sun::star::uno::Reference;
+using com::sun::star::uno::UNO_QUERY;
+using com::sun::star::uno::UNO_QUERY_THROW;
+
+void PageMap::read(const Reference<frame::XModel>& model, CutMarks& marks)
+{
+    PageMapReader(model, *this, marks).read();
+}
+
+int PageMap::paragraphBefore(int element) const
+{
+    int previous = element - 1;
+    while (previous >= 0 && m_elements[previous].isTable) {
+        --previous;
+    }
+    return previous;
+}
+
+PageMapReader::PageMapReader(const Reference<frame::XModel>& model, PageMap& map, CutMarks& marks)
+    : m_model(model)
+    , m_body(Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText())
+    , m_map(map)
+    , m_marks(marks)
+{
+}
+
+void PageMapReader::read()
+{
+    m_viewCursor =
+        Reference<text::XTextViewCursorSupplier>(m_model->getCurrentController(), UNO_QUERY_THROW)
+            ->getViewCursor();
+    m_pageCursor.set(m_viewCursor, UNO_QUERY_THROW);
+    readPageCount();
+    // Cuts are real removals, never tracked changes. (Protected sections need nothing: they
+    // refuse edits made in a window, not through the API, and each piece keeps its protection.
+    // Switching protection on again in a cut document brought the office down.)
+    Property::set(m_model, "RecordChanges", false);
+    readElements();
+    m_compare.set(m_body, UNO_QUERY_THROW);
+    markTableEnds();
+    m_map.m_starts.assign(m_map.m_pageCount, PageStart{});
+    for (int page = 1; page <= m_map.m_pageCount; ++page) {
+        readPage(page);
+    }
+    // The layout is read: from here on edits do not wait for it. (Without the lock every mark
+    // set lays the document out again, which made setting them the costliest part of the map.)
+    m_model->lockControllers();
+    m_marks.place();
+}
+
+void PageMapReader::readPageCount()
+{
+    m_pageCursor->jumpToLastPage();
+    const auto viewCount =
+        Property::get<sal_Int32>(m_model->getCurrentController(), "PageCount", 0);
+    m_map.m_pageCount = std::max<int>(viewCount, m_pageCursor->getPage());
+}
+
+void PageMapReader::readElements()
+{
+    const Reference<container::XEnumeration> enumeration =
+        Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
+    while (enumeration->hasMoreElements()) {
+        Reference<text::XTextContent> content(enumeration->nextElement(), UNO_QUERY_THROW);
+        Element element;
+        const Reference<lang::XServiceInfo> info(content, UNO_QUERY_THROW);
+        if (info->supportsService(rtl::OUString("com.sun.star.text.TextTable"))) {
+            element.isTable = true;
+            element.tableName =
+                Uno::str(Reference<container::XNamed>(content, UNO_QUERY_THROW)->getName());
+            if (Property::get<bool>(content, "RepeatHeadline", false)) {
+                element.headerRows = Property::get<sal_Int32>(content, "HeaderRowCount", 0);
+            }
+            m_tableIndex.insert(element.tableName, static_cast<int>(m_map.m_elements.size()));
+        } else {
+            m_paragraphs.push_back(static_cast<int>(m_map.m_elements.size()));
+        }
+        m_map.m_elements.push_back(element);
+        m_contents.push_back(content);
+    }
+}
+
+int PageMapReader::pageOf(const Range& range)
+{
+    m_viewCursor->gotoRange(range, false);
+    return static_cast<int>(m_pageCursor->getPage());
+}
+
+void PageMapReader::readPage(int page)
+{
+    PageStart& start = m_map.m_starts[page - 1];
+    start.page = page;
+    m_pageCursor->jumpToPage(static_cast<sal_Int16>(page));
+    m_pageCursor->jumpToStartOfPage();
+    start.pageStyle =
+        Uno::str(Property::get<rtl::OUString>(m_viewCursor, "PageStyleName", rtl::OUString()));
+    if (page == 1) {
+        readFirstPage(start);
+        return;
+    }
+    const auto table = Property::get<Reference<text::XTextTable>>(m_viewCursor, "TextTable", {});
+    m_pageTop = m_viewCursor->getStart();
+    const PageStart& previous = m_map.m_starts[page - 2];
+    if (table.is()) {
+        startInTable(start, table);
+    } else {
+        startInText(start, previous);
+    }
+    readOpening(start, previous);
+    markAround(start);
+}
+
+void PageMapReader::readFirstPage(PageStart& start)
+{
+    if (m_contents.empty()) {
+        return;
+    }
+    const auto offset = Property::find<sal_Int16>(m_contents[0], "PageNumberOffset");
+    if (offset && *offset > 0) {
+        start.pageNumber = *offset;
+    }
+}
+
+void PageMapReader::readOpening(PageStart& start, const PageStart& previous)
+{
+    // The number this page shows and whether it opens a run of its page style, so that a piece
+    // starting here shows the same number and the same header.
+    start.pageNumber = previous.pageNumber + 1;
+    start.opensPageStyle = start.pageStyle != previous.pageStyle;
+    if (start.kind != PageStart::Kind::Element) {
+        return;
+    }
+    const Reference<text::XTextContent>& element = m_contents[start.element];
+    const auto styleBreak = Property::get<rtl::OUString>(element, "PageDescName", rtl::OUString());
+    const auto breakType = Property::get(element, "BreakType", style::BreakType_NONE);
+    start.breaksBefore = !styleBreak.isEmpty() || breakType == style::BreakType_PAGE_BEFORE ||
+                         breakType == style::BreakType_PAGE_BOTH;
+    if (!styleBreak.isEmpty()) {
+        start.opensPageStyle = true;
+        const auto offset = Property::find<sal_Int16>(element, "PageNumberOffset");
+        if (offset && *offset > 0) {
+            start.pageNumber = *offset;
+        }
+    }
+}
+
+void PageMapReader::markAround(const PageStart& start)
+{
+    markElement(start.element - 1);
+    // A page that opens with a table right after another table is cut at the end of the last
+    // paragraph before them.
+    markElement(m_map.paragraphBefore(start.element));
+    markElement(start.element);
+    markElement(start.element + 1);
+    if (start.kind == PageStart::Kind::InTable) {
+        const TableRows& tableRows = rows(start.element);
+        for (int row : {start.row, start.row - 1}) {
+            if (row >= 0 && row < tableRows.count()) {
+                markCell(start.element, tableRows.firstCells[row],
+                         QStringLiteral("row%1").arg(row));
+            }
+        }
+    }
+}
+
+void PageMapReader::markElement(int index)
+{
+    if (index < 0 || index >= m_map.elementCount() || m_map.isTable(index) ||
+        m_marked.contains(index)) {
+        return;
+    }
+    m_marked.insert(index);
+    m_marks.add(m_body, m_contents[index]->getAnchor()->getStart(), CutMarks::elementName(index));
+}
+
+int PageMapReader::compareWithTop(const Range& range)
+{
+    try {
+        return static_cast<int>(m_compare->compareRegionStarts(range, m_pageTop));
+    } catch (const uno::Exception&) {
+        return -2;
+    }
+}
+
+PageMapReader::Range PageMapReader::paragraphStart(int index)
+{
+    if (m_paragraphStarts.size() < m_paragraphs.size()) {
+        m_paragraphStarts.resize(m_paragraphs.size());
+    }
+    if (!m_paragraphStarts[index].is()) {
+        m_paragraphStarts[index] = m_contents[m_paragraphs[index]]->getAnchor()->getStart();
+    }
+    return m_paragraphStarts[index];
+}
+
+void PageMapReader::startInText(PageStart& start, const PageStart& previous)
+{
+    if (m_paragraphs.empty() ||
+        compareWithTop(m_contents[m_paragraphs.front()]->getAnchor()->getStart()) == -2) {
+        start.kind = PageStart::Kind::Element;
+        start.element = std::min(previous.element + 1, m_map.elementCount() - 1);
+        return;
+    }
+    start.element = m_paragraphs[paragraphAtTop()];
+    const int placed = compareWithTop(m_contents[start.element]->getAnchor()->getStart());
+    if (placed == 0 || placed == -2) {
+        // A table right before it ends on the previous page: the page begins here.
+        start.kind = PageStart::Kind::Element;
+        return;
+    }
+    start.kind = PageStart::Kind::InParagraph;
+    // Without a mark there, the page is cut at the start of its paragraph.
+    PageMap* map = &m_map;
+    const int page = start.page;
+    m_marks.add(m_body, m_pageTop, CutMarks::pageName(page),
+                [map, page] { map->m_starts[page - 1].kind = PageStart::Kind::Element; });
+}
+
+int PageMapReader::paragraphAtTop()
+{
+    // Pages run forward through the text: the search starts where the last page's did, and
+    // widens from there.
+    int low = m_searchFrom;
+    int high = static_cast<int>(m_paragraphs.size()) - 1;
+    for (int step = 1; low + step < high; step *= 2) {
+        if (compareWithTop(paragraphStart(low + step)) >= 0) {
+            low += step;
+        } else {
+            high = low + step - 1;
+            break;
+        }
+    }
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (compareWithTop(paragraphStart(middle)) >= 0) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    m_searchFrom = low;
+    return low;
+}
