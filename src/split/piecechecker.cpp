@@ -40,7 +40,7 @@ QString PieceChecker::check(Office& office, int first, int last, const QString& 
         source->savePages(first, last, again);
         source->close();
     } catch (const AppError&) {
-        if (again == path) {
+        if (again == path || !office.isRunning()) {
             throw;
         }
         QFile::remove(again);
@@ -63,6 +63,10 @@ QString PieceChecker::difference(Office& office, int first, int last, const QStr
         found = piece->pageEnds();
         piece->close();
     } catch (const AppError& error) {
+        // An office that stopped says nothing about the piece.
+        if (!office.isRunning()) {
+            throw;
+        }
         return QStringLiteral("it could not be laid out again (%1)").arg(error.description());
     }
     return PageCheck::difference(m_pages.mid(first - 1, last - first + 1), first, found);

@@ -19,12 +19,14 @@ public:
 
     // The piece of source pages first..last that the office wrote at path: "" when it holds
     // them; otherwise what still differs after it was cut again (the file at path is then the
-    // second cut, or the first when the second could not be made). Throws AppError only when the
-    // second cut failed after it had begun to write path itself (no run folder).
+    // second cut, or the first when the second could not be made). Throws AppError when the
+    // office stopped, or when the second cut failed after it had begun to write path itself (no
+    // run folder).
     QString check(Office& office, int first, int last, const QString& path);
 
     // Only the comparison: how the document at path, loaded and laid out again, differs from
-    // source pages first..last; "" when it holds them. A file the office cannot read differs.
+    // source pages first..last; "" when it holds them. A file the office cannot read differs;
+    // throws AppError when the office stopped.
     QString difference(Office& office, int first, int last, const QString& path) const;
 
     // The source's pages as read.

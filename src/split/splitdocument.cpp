@@ -38,7 +38,6 @@ constexpr int PieceStarted = 320;
 constexpr int PiecePath = 330;
 constexpr int CutPiece = 340;
 constexpr int SavePiece = 350;
-constexpr int CheckPiece = 360;
 constexpr int QuitOffice = 400;
 } // namespace Step
 
@@ -243,13 +242,11 @@ private:
         };
         const auto saved = [&](int index) {
             const PiecePlan& piece = m_pieces[first + index];
-            QString differs;
-            if (m_checker) {
-                runStep(Step::CheckPiece, m_name, [&] {
-                    differs =
-                        m_checker->check(*m_office, piece.firstPage, piece.lastPage, officePath);
-                });
-            }
+            // An office that stops during the check is started afresh as one that stops during
+            // the cut: the piece, not yet placed, is cut again.
+            const QString differs =
+                m_checker ? m_checker->check(*m_office, piece.firstPage, piece.lastPage, officePath)
+                          : QString();
             runStep(Step::SavePiece, m_name, [&] {
                 const QString planned = outputPath;
                 outputPath = m_feedback.pieceNames().claim(planned, m_sourcePath);
