@@ -1,5 +1,5 @@
+#include "app/quilloryapp.h"
 #include "shell/qtdialogs.h"
-#include "shell/quilloryapp.h"
 #include "split/temporaryfiles.h"
 
 #include <QApplication>

@@ -21,6 +21,8 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -53,6 +55,42 @@ Reference<uno::XComponentContext> localContext()
 
 } // namespace
 
+void Office::Impl::runWaiting(const std::function<void()>& work)
+{
+    if (!waitPump) {
+        work();
+        return;
+    }
+    // The call goes to a thread of its own while this one keeps pumping: a window stays alive
+    // (it repaints, and it can be asked to stop, which ends the office and so the call).
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    for (bool over = false; !over;) {
+        {
+            std::unique_lock lock(mutex);
+            over = finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+        }
+        // Once per call at least: a run of short calls keeps the window as alive as a long one.
+        waitPump();
+    }
+    worker.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
                         const std::function<void()>& work)
 {
@@ -63,7 +101,7 @@ void Office::Impl::call(const QString& step, std::chrono::milliseconds limit,
     QString failure;
     bool bridgeLost = false;
     try {
-        work();
+        runWaiting(work);
         process.disarm();
         return;
     } catch (const AppError&) {
@@ -124,6 +162,16 @@ bool Office::isRunning() const
 quint64 Office::residentMemory() const
 {
     return m_impl->process.residentMemory();
+}
+
+void Office::setWaitPump(std::function<void()> pump)
+{
+    m_impl->waitPump = std::move(pump);
+}
+
+void Office::kill()
+{
+    m_impl->process.kill();
 }
 
 void Office::start()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class OfficeDocument;
@@ -28,6 +29,13 @@ public:
 
     // The memory the office holds now, in bytes.
     quint64 residentMemory() const;
+
+    // While a call into the office is under way, pump is called every few milliseconds on the
+    // calling thread (the call itself then runs on a thread of its own); none by default.
+    void setWaitPump(std::function<void()> pump);
+
+    // Ends the office at once: a call under way returns with a failure. Never throws.
+    void kill();
 
     // Opens a document hidden, with macros never run, links never updated and no dialog. Throws
     // AppError when the office cannot load it.

@@ -50,6 +50,11 @@ struct Office::Impl {
     // office that did not answer in time all become AppError naming the step.
     void call(const QString& step, std::chrono::milliseconds limit,
               const std::function<void()>& work);
+    // Runs work, on a thread of its own while waitPump is called every few milliseconds when
+    // there is one.
+    void runWaiting(const std::function<void()>& work);
+
+    std::function<void()> waitPump;
 };
 
 class RemoteCutter;

@@ -341,6 +341,7 @@ void OfficeProcess::ended()
     if (::lstat(pipe.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
         ::unlink(pipe.constData());
     }
+    TemporaryFiles::Untrack(pipeFilePath());
     if (!m_temporaryFolder.isEmpty()) {
         QDir(m_temporaryFolder).removeRecursively();
         m_temporaryFolder.clear();

@@ -2,6 +2,7 @@
 
 #include "office/office.h"
 #include "office/officeprocess.h"
+#include "shell/apperror.h"
 
 OfficeSession::OfficeSession() = default;
 
@@ -12,11 +13,15 @@ OfficeSession::~OfficeSession()
 
 Office& OfficeSession::office()
 {
+    if (m_aborted) {
+        throw AppError(QStringLiteral("The run was stopped."));
+    }
     if (m_office && !m_office->isRunning()) {
         end();
     }
     if (!m_office) {
         auto office = std::make_unique<Office>();
+        office->setWaitPump(m_waitPump);
         office->start();
         m_office = std::move(office);
         ++m_starts;
@@ -46,5 +51,19 @@ void OfficeSession::end()
     if (m_office) {
         m_office->quit();
         m_office.reset();
+    }
+}
+
+void OfficeSession::endRun()
+{
+    end();
+    m_aborted = false;
+}
+
+void OfficeSession::abort()
+{
+    m_aborted = true;
+    if (m_office) {
+        m_office->kill();
     }
 }

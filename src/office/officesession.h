@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class Office;
@@ -29,10 +30,22 @@ public:
     // Ends the office at the end of the run. Never throws.
     void end();
 
+    // Kills the office at once: the call under way fails and the document with it, and no
+    // office is started again (office() throws) until endRun(). Never throws.
+    void abort();
+
+    // Ends the office and forgets an abort(), ready for the next run. Never throws.
+    void endRun();
+
+    // Called every few milliseconds while the office works (see Office::setWaitPump).
+    void setWaitPump(std::function<void()> pump) { m_waitPump = std::move(pump); }
+
     // How many offices this session has started.
     int starts() const { return m_starts; }
 
 private:
     std::unique_ptr<Office> m_office;
+    std::function<void()> m_waitPump;
     int m_starts = 0;
+    bool m_aborted = false;
 };

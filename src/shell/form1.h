@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QWidget>
 
+#include <functional>
+
 class QGroupBox;
 class QFrame;
 class QLabel;
@@ -62,18 +64,25 @@ public:
     // 15 twips to a pixel at 96 dots per inch.
     static constexpr int twips(int value) { return (value + 7) / 15; }
 
+    // Asked before the window closes; false keeps it open (a run under way asks the user first).
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
 Q_SIGNALS:
     void closing();
+    // Escape was pressed in the window.
+    void escapePressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void setTabOrderChain();
     void applyCursor();
 
+    std::function<bool()> m_closeGuard;
     int m_pointer = 0;
     QCursor m_customCursor;
     bool m_hasCustomCursor = false;

@@ -44,3 +44,9 @@ QString PieceNames::claim(const QString& path, const QString& source)
     m_taken.insert(key(candidate), owner);
     return candidate;
 }
+
+bool PieceNames::takenByAnother(const QString& path, const QString& source) const
+{
+    const auto taken = m_taken.constFind(key(path));
+    return taken != m_taken.cend() && taken.value() != identity(source);
+}

@@ -12,6 +12,10 @@ public:
     // The path to save a piece of source under, planned as path. Remembers it as taken.
     QString claim(const QString& path, const QString& source);
 
+    // True when a piece of another source has taken path in this run (claim() would give
+    // another name).
+    bool takenByAnother(const QString& path, const QString& source) const;
+
 private:
     static QString key(const QString& path);
     static QString identity(const QString& source);

@@ -11,11 +11,13 @@
 #include "split/pieceplan.h"
 #include "split/temporaryfiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -33,7 +35,8 @@ constexpr int StartOffice = 304;
 constexpr int OpenDocument = 306;
 constexpr int CountPages = 308;
 constexpr int TooShort = 310;
-constexpr int ReadSourcePages = 312;
+constexpr int Plan = 312;
+constexpr int ReadSourcePages = 314;
 constexpr int PieceStarted = 320;
 constexpr int PiecePath = 330;
 constexpr int CutPiece = 340;
@@ -82,6 +85,30 @@ bool sameFile(const QString& a, const QString& b)
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// True when something, a dangling link too, has the name path.
+bool linkOrFileExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Gives from the name to, unless to exists already (errno EEXIST then). Falls back to a hard
+// link where the file system cannot rename without replacing.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (::link(from.constData(), to.constData()) != 0) {
+        return false;
+    }
+    ::unlink(from.constData());
+    return true;
+}
+
 QString pageRange(int first, int last)
 {
     return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
@@ -99,9 +126,11 @@ QString pagesNamed(int first, int last)
 // run's, kept for the next document unless it failed.
 class DocumentRun {
 public:
-    DocumentRun(QString sourcePath, SplitFeedback& feedback, OfficeSession& session)
+    DocumentRun(QString sourcePath, const SplitRequest& request, SplitFeedback& feedback,
+                OfficeSession& session)
         : m_sourcePath(std::move(sourcePath))
         , m_name(Paths::FileNameOf(m_sourcePath))
+        , m_request(request)
         , m_feedback(feedback)
         , m_session(session)
     {
@@ -109,10 +138,13 @@ public:
 
     ~DocumentRun() { finish(); }
 
-    void run(int pagesPerPiece)
+    void run()
     {
+        const int pagesPerPiece = m_request.layout.pagesPerPiece;
         runStep(Step::CheckSource, m_name, [&] { checkSource(); });
-        runStep(Step::TemporaryFiles, m_name, [&] { makeTemporaryFiles(); });
+        if (!m_request.dryRun) {
+            runStep(Step::TemporaryFiles, m_name, [&] { makeTemporaryFiles(); });
+        }
         int pageCount = 0;
         // An office that falls over while it reads the document is started afresh, and the
         // document read once more.
@@ -128,7 +160,7 @@ public:
                 m_session.restart();
             }
         }
-        if (pageCount < pagesPerPiece) {
+        if (m_request.layout.ranges.isEmpty() && pageCount < pagesPerPiece) {
             runStep(Step::TooShort, m_name, [&] {
                 m_feedback.message(QStringLiteral("You want to split by ") +
                                    QString::number(pagesPerPiece) +
@@ -139,8 +171,15 @@ public:
             });
             return;
         }
-        m_pieces = PlanPieces(m_name, pageCount, pagesPerPiece);
-        if (m_feedback.checksPieces()) {
+        runStep(Step::Plan, m_name,
+                [&] { m_pieces = PlanPieces(m_name, pageCount, m_request.layout); });
+        if (m_request.keepExisting) {
+            runStep(Step::PiecePath, m_name, [&] { skipExistingPieces(); });
+        }
+        if (m_request.dryRun) {
+            runStep(Step::PiecePath, m_name, [&] { reportPlannedPieces(); });
+        }
+        if (m_feedback.checksPieces() && !m_request.dryRun) {
             runStep(Step::ReadSourcePages, m_name,
                     [&] { m_checker = std::make_unique<PieceChecker>(*m_document, m_sourcePath); });
         }
@@ -220,6 +259,9 @@ private:
 
     void savePiecesFrom(int first)
     {
+        if (first >= m_pieces.size()) {
+            return;
+        }
         QList<QPair<int, int>> ranges;
         for (int i = first; i < m_pieces.size(); ++i) {
             ranges.append({m_pieces[i].firstPage, m_pieces[i].lastPage});
@@ -230,12 +272,7 @@ private:
             const PiecePlan& piece = m_pieces[first + index];
             runStep(Step::PieceStarted, m_name, [&] { m_feedback.pieceStarted(piece.firstPage); });
             runStep(Step::PiecePath, m_name, [&] {
-                outputPath = Paths::JoinPath(m_feedback.saveFolder(m_sourcePath), piece.fileName);
-                if (QFile::encodeName(outputPath) == QFile::encodeName(m_sourcePath) ||
-                    sameFile(outputPath, m_sourcePath)) {
-                    throw AppError(QStringLiteral("The piece \"%1\" would replace its source")
-                                       .arg(outputPath));
-                }
+                outputPath = pathOf(piece);
                 officePath = officeOutputPath(first + index);
             });
             return officePath;
@@ -247,25 +284,84 @@ private:
             const QString differs =
                 m_checker ? m_checker->check(*m_office, piece.firstPage, piece.lastPage, officePath)
                           : QString();
+            bool placed = false;
             runStep(Step::SavePiece, m_name, [&] {
-                const QString planned = outputPath;
-                outputPath = m_feedback.pieceNames().claim(planned, m_sourcePath);
-                placePiece(officePath, outputPath);
-                if (outputPath != planned) {
-                    m_renamed.append(Paths::FileNameOf(planned) + QStringLiteral(" -> ") +
-                                     Paths::FileNameOf(outputPath));
-                }
+                outputPath = claimName(outputPath);
+                placed = placePiece(officePath, outputPath);
             });
             m_nextPiece = first + index + 1;
-            m_feedback.pieceSaved(outputPath);
-            if (!differs.isEmpty()) {
+            if (placed) {
+                m_feedback.pieceSaved(outputPath);
+            }
+            tell(placed ? SplitRequest::Outcome::Saved : SplitRequest::Outcome::Skipped, piece,
+                 outputPath);
+            if (placed && !differs.isEmpty()) {
                 m_feedback.pieceDiffers(
                     outputPath, QStringLiteral("The piece \"%1\" should hold %2 of '%3', but %4.")
                                     .arg(outputPath, pagesNamed(piece.firstPage, piece.lastPage),
                                          m_name, differs));
             }
         };
-        m_document->savePieces(ranges, pathFor, saved);
+        // The halving cuts pieces that follow each other in one loaded document; pieces that
+        // overlap or go back are cut out one at a time, each from the whole document.
+        m_document->savePieces(ranges, pathFor, saved,
+                               InPageOrder(m_pieces) ? CutStrategy::Halving
+                                                     : CutStrategy::PieceByPiece);
+    }
+
+    // The path a piece is planned under. Throws when it would be the source itself.
+    QString pathOf(const PiecePlan& piece)
+    {
+        const QString path = Paths::JoinPath(m_feedback.saveFolder(m_sourcePath), piece.fileName);
+        if (QFile::encodeName(path) == QFile::encodeName(m_sourcePath) ||
+            sameFile(path, m_sourcePath)) {
+            throw AppError(QStringLiteral("The piece \"%1\" would replace its source").arg(path));
+        }
+        return path;
+    }
+
+    // Takes the planned path in the run's piece names; notes when another name was given.
+    QString claimName(const QString& planned)
+    {
+        const QString path = m_feedback.pieceNames().claim(planned, m_sourcePath);
+        if (path != planned) {
+            m_renamed.append(Paths::FileNameOf(planned) + QStringLiteral(" -> ") +
+                             Paths::FileNameOf(path));
+        }
+        return path;
+    }
+
+    void tell(SplitRequest::Outcome outcome, const PiecePlan& piece, const QString& path)
+    {
+        if (m_request.pieceDone) {
+            m_request.pieceDone(outcome, piece, path);
+        }
+    }
+
+    // Dry run: every piece under the name a split would give it. None is left to cut.
+    void reportPlannedPieces()
+    {
+        for (const PiecePlan& piece : std::as_const(m_pieces)) {
+            tell(SplitRequest::Outcome::Planned, piece, claimName(pathOf(piece)));
+        }
+        m_nextPiece = static_cast<int>(m_pieces.size());
+    }
+
+    // Leaves out the pieces whose file is there already, unless a piece of another document of
+    // this run holds it (the piece then takes another name).
+    void skipExistingPieces()
+    {
+        QList<PiecePlan> kept;
+        for (const PiecePlan& piece : std::as_const(m_pieces)) {
+            const QString path = pathOf(piece);
+            if (linkOrFileExists(path) &&
+                !m_feedback.pieceNames().takenByAnother(path, m_sourcePath)) {
+                tell(SplitRequest::Outcome::Skipped, piece, path);
+            } else {
+                kept.append(piece);
+            }
+        }
+        m_pieces = kept;
     }
 
     // Where the office writes piece index: the run's own folder, so that nothing the office
@@ -273,21 +369,28 @@ private:
     // when the run has no folder of its own.
     QString officeOutputPath(int index)
     {
-        const QString folder = TemporaryFiles::RunFolder();
-        if (folder.isEmpty()) {
-            return m_workingCopyPath;
+        if (m_officeFolder.isEmpty()) {
+            const QString runFolder = TemporaryFiles::RunFolder();
+            const QString folder =
+                runFolder + QStringLiteral("/document-%1").arg(quintptr(this), 0, 16);
+            if (runFolder.isEmpty() || !QDir().mkpath(folder)) {
+                return m_workingCopyPath;
+            }
+            m_officeFolder = folder;
         }
+        // The office saves through a temporary file beside its target; in a folder of this
+        // document's own, whatever a stopped or failed save leaves goes with the folder.
         const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
-        return folder + QStringLiteral("/piece-%1-%2%3")
-                            .arg(quintptr(this), 0, 16)
-                            .arg(index)
-                            .arg(dot > 0 ? m_name.mid(dot) : QString());
+        return m_officeFolder +
+               QStringLiteral("/piece-%1%2").arg(index).arg(dot > 0 ? m_name.mid(dot) : QString());
     }
 
     // Puts the piece the office wrote at from under its name: its bytes go into the working copy
     // in the target's folder (a file of this run), which then takes the name in one step. A
     // file of that name is replaced only by a whole piece.
-    void placePiece(const QString& from, const QString& to)
+    // Returns false, leaving the file there alone, when existing files are kept and one has
+    // appeared under the name since the pieces were planned.
+    bool placePiece(const QString& from, const QString& to)
     {
         const QString folder = Paths::FolderOf(to);
         if (from != m_workingCopyPath) {
@@ -309,6 +412,19 @@ private:
         }
         const QByteArray source = QFile::encodeName(m_workingCopyPath);
         const QByteArray target = QFile::encodeName(to);
+        if (m_request.keepExisting) {
+            if (renameNoReplace(source, target)) {
+                TemporaryFiles::Untrack(m_workingCopyPath);
+                m_workingCopyPath =
+                    FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
+                return true;
+            }
+            if (errno == EEXIST) {
+                return false;
+            }
+            throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
+                               .arg(to, QString::fromLocal8Bit(strerror(errno))));
+        }
         if (::rename(source.constData(), target.constData()) != 0) {
             throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
                                .arg(to, QString::fromLocal8Bit(strerror(errno))));
@@ -316,6 +432,7 @@ private:
         TemporaryFiles::Untrack(m_workingCopyPath);
         // The name is free again; it is taken anew for the next piece.
         m_workingCopyPath = FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
+        return true;
     }
 
     // The office's word for a failed save says little ("SfxBaseModel::impl_store ... failed");
@@ -333,14 +450,25 @@ private:
         return description;
     }
 
-    // The pages the document's saved pieces do not hold, said in a sentence.
+    // The pages the document's saved pieces do not hold, said in a sentence: one range when the
+    // pieces left follow each other, else the pieces' ranges.
     QString missingPages() const
     {
         if (m_nextPiece >= m_pieces.size()) {
             return QString();
         }
+        QStringList ranges;
+        bool following = true;
+        for (qsizetype i = m_nextPiece; i < m_pieces.size(); ++i) {
+            ranges.append(pageRange(m_pieces[i].firstPage, m_pieces[i].lastPage));
+            following = following &&
+                        (i == m_nextPiece || m_pieces[i].firstPage == m_pieces[i - 1].lastPage + 1);
+        }
+        const QString pages =
+            following ? pageRange(m_pieces[m_nextPiece].firstPage, m_pieces.last().lastPage)
+                      : ranges.join(QStringLiteral(", "));
         return QStringLiteral("Pages %1 of '%2' were not saved (%3 of %4 pieces were).")
-            .arg(pageRange(m_pieces[m_nextPiece].firstPage, m_pieces.last().lastPage), m_name)
+            .arg(pages, m_name)
             .arg(m_nextPiece)
             .arg(m_pieces.size());
     }
@@ -387,6 +515,9 @@ private:
         } catch (...) {
         }
         deleteWorkingCopy();
+        if (!m_officeFolder.isEmpty()) {
+            QDir(m_officeFolder).removeRecursively();
+        }
         if (!m_templateCopyPath.isEmpty()) {
             FileOps::DeleteFileQuietly(m_templateCopyPath, [this] { m_feedback.yield(); });
         }
@@ -394,11 +525,13 @@ private:
 
     QString m_sourcePath;
     QString m_name;
+    const SplitRequest& m_request;
     SplitFeedback& m_feedback;
     OfficeSession& m_session;
     Office* m_office = nullptr;
     QString m_workingCopyPath;
     QString m_templateCopyPath;
+    QString m_officeFolder; // in the run's folder: where the office writes this document's pieces
     std::unique_ptr<OfficeDocument> m_document;
     std::unique_ptr<PieceChecker> m_checker; // null when pieces are not checked
     QList<PiecePlan> m_pieces;
@@ -418,7 +551,16 @@ void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& 
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback,
                    OfficeSession& session)
 {
-    if (pagesPerPiece < 1) {
+    SplitRequest request;
+    request.layout.pagesPerPiece = pagesPerPiece;
+    SplitDocument(sourcePath, request, feedback, session);
+}
+
+void SplitDocument(const QString& sourcePath, const SplitRequest& request, SplitFeedback& feedback,
+                   OfficeSession& session)
+{
+    const int pagesPerPiece = request.layout.pagesPerPiece;
+    if (request.layout.ranges.isEmpty() && pagesPerPiece < 1) {
         throw AppError(QStringLiteral("Pages per piece must be at least 1, not %1: document '%2' "
                                       "was not split.")
                            .arg(pagesPerPiece)
@@ -426,8 +568,8 @@ void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& 
                        5, Step::CheckPagesPerPiece);
     }
     try {
-        DocumentRun run(sourcePath, feedback, session);
-        run.run(pagesPerPiece);
+        DocumentRun run(sourcePath, request, feedback, session);
+        run.run();
     } catch (const AppError&) {
         // A failure in one document never reaches the next: whatever the office went through
         // (it may live on after running out of memory, say), the next document gets a fresh one.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "split/piecenames.h"
+#include "split/pieceplan.h"
 
 #include <QString>
+
+#include <functional>
 
 class OfficeSession;
 
@@ -66,4 +69,27 @@ void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& 
 // kept for the next document (started afresh when it failed). An office that falls over while it
 // reads the document is replaced and the document read once more.
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback,
+                   OfficeSession& session);
+
+// What the command line asks of a document beyond the designed split: which pieces, under which
+// names, whether anything is written, and whether existing files are kept.
+struct SplitRequest {
+    enum class Outcome { Saved, Planned, Skipped };
+
+    PieceLayout layout;
+    // The document is read and its pieces planned and named (claimed in the run's piece names,
+    // as a real split would), and nothing is written: no piece, no temporary file.
+    bool dryRun = false;
+    // A piece whose file exists already is not cut, and never replaced. A piece of another
+    // document of this run takes another name instead, as always.
+    bool keepExisting = false;
+    // Told of each piece: saved (after SplitFeedback::pieceSaved), planned (dry run) or skipped
+    // (keepExisting), with its pages and its path. Optional.
+    std::function<void(Outcome, const PiecePlan&, const QString& path)> pieceDone;
+};
+
+// SplitDocument() as above, with the pieces, names and policy of the request. Pages outside the
+// document and pieces that would share a name are failures of the document (AppError), found
+// before any piece is cut.
+void SplitDocument(const QString& sourcePath, const SplitRequest& request, SplitFeedback& feedback,
                    OfficeSession& session);

@@ -4,6 +4,7 @@
 #include "office/officesession.h"
 #include "shell/apperror.h"
 #include "shell/paths.h"
+#include "split/pathlist.h"
 #include "split/splitdocument.h"
 #include "split/temporaryfiles.h"
 
@@ -42,14 +43,21 @@ public:
     void pieceSaved(const QString& path) override
     {
         ++m_pieces;
-        if (m_reporter.pieceSaved) {
+        if (!m_reporter.event && m_reporter.pieceSaved) {
             m_reporter.pieceSaved(path);
         }
     }
 
     void message(const QString& text) override
     {
-        if (m_reporter.message) {
+        ++m_warnings;
+        if (m_reporter.event) {
+            JobEvent event;
+            event.source = m_document;
+            event.level = JobEvent::Level::Warning;
+            event.text = text;
+            m_reporter.event(event);
+        } else if (m_reporter.message) {
             m_reporter.message(text);
         }
     }
@@ -59,7 +67,56 @@ public:
     void pieceDiffers(const QString& /*path*/, const QString& description) override
     {
         ++m_differing;
-        message(QStringLiteral("warning: ") + description);
+        // On standard error the line says what it is; a JSON message carries its level.
+        message(m_reporter.event ? description : QStringLiteral("warning: ") + description);
+    }
+
+    // A piece saved (told after pieceSaved()), planned or skipped, with its pages.
+    void pieceDone(SplitRequest::Outcome outcome, const PiecePlan& piece, const QString& path)
+    {
+        JobEvent event;
+        event.source = m_document;
+        event.path = path;
+        event.first = piece.firstPage;
+        event.last = piece.lastPage;
+        switch (outcome) {
+        case SplitRequest::Outcome::Saved:
+            event.kind = JobEvent::Kind::PieceSaved;
+            break;
+        case SplitRequest::Outcome::Planned:
+            event.kind = JobEvent::Kind::PiecePlanned;
+            ++m_pieces;
+            break;
+        case SplitRequest::Outcome::Skipped:
+            event.kind = JobEvent::Kind::PieceSkipped;
+            ++m_skipped;
+            break;
+        }
+        if (m_reporter.event) {
+            m_reporter.event(event);
+        } else if (outcome == SplitRequest::Outcome::Planned && m_reporter.pieceSaved) {
+            // A dry run prints what the split would print.
+            m_reporter.pieceSaved(path);
+        } else if (outcome == SplitRequest::Outcome::Skipped && m_reporter.message) {
+            m_reporter.message(
+                QStringLiteral("\"%1\" is there already and was kept (--overwrite=never).")
+                    .arg(path));
+        }
+    }
+
+    // Tells the reporter that the document is done (ok: it gave every piece asked of it).
+    void documentDone(bool ok)
+    {
+        if (m_reporter.event) {
+            JobEvent event;
+            event.kind = JobEvent::Kind::DocumentDone;
+            event.source = m_document;
+            event.pieces = m_pieces;
+            event.skipped = m_skipped;
+            event.warnings = m_warnings;
+            event.ok = ok;
+            m_reporter.event(event);
+        }
     }
 
     void yield() override {}
@@ -69,6 +126,7 @@ public:
     void setDocument(const QString& document) { m_document = document; }
     int pieces() const { return m_pieces; }
     int differingPieces() const { return m_differing; }
+    int skipped() const { return m_skipped; }
 
 private:
     const SplitJobOptions& m_options;
@@ -79,6 +137,8 @@ private:
     int m_count;
     int m_pieces = 0;
     int m_differing = 0;
+    int m_skipped = 0;
+    int m_warnings = 0;
 };
 
 QStringList documentsOf(const SplitJobOptions& options, Dialogs& walkReports)
@@ -94,6 +154,113 @@ QStringList documentsOf(const SplitJobOptions& options, Dialogs& walkReports)
     }
     return documents;
 }
+
+// What the job asks of each document.
+SplitRequest requestOf(const SplitJobOptions& options, JobFeedback& feedback)
+{
+    SplitRequest request;
+    request.layout.pagesPerPiece = options.pagesPerPiece;
+    request.layout.ranges = options.ranges;
+    request.layout.names = options.names;
+    request.dryRun = options.dryRun;
+    request.keepExisting = options.keepExisting;
+    request.pieceDone = [&feedback](SplitRequest::Outcome outcome, const PiecePlan& piece,
+                                    const QString& path) {
+        feedback.pieceDone(outcome, piece, path);
+    };
+    return request;
+}
+
+// A message of the run or of one of its documents.
+void reportMessage(const SplitJobReporter& reporter, JobEvent::Level level, const QString& text,
+                   const QString& source = QString())
+{
+    if (reporter.event) {
+        JobEvent event;
+        event.level = level;
+        event.text = text;
+        event.source = source;
+        reporter.event(event);
+    } else if (reporter.message) {
+        reporter.message(text);
+    }
+}
+
+// The options for scripts: which pieces, their names, how results are told, whether anything is
+// written, and where the documents are listed.
+struct ScriptOptions {
+    QCommandLineOption ranges{{QStringLiteral("r"), QStringLiteral("ranges")},
+                              QStringLiteral("Pieces as page ranges."),
+                              QStringLiteral("SPEC")};
+    QCommandLineOption name{{QStringLiteral("t"), QStringLiteral("name")},
+                            QStringLiteral("Piece name template."),
+                            QStringLiteral("TEMPLATE")};
+    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("JSON lines.")};
+    QCommandLineOption dryRun{QStringLiteral("dry-run"), QStringLiteral("Write nothing.")};
+    QCommandLineOption overwrite{QStringLiteral("overwrite"), QStringLiteral("always or never."),
+                                 QStringLiteral("WHEN"), QStringLiteral("always")};
+    QCommandLineOption filesFrom{{QStringLiteral("T"), QStringLiteral("files-from")},
+                                 QStringLiteral("Read the paths from FILE."),
+                                 QStringLiteral("FILE")};
+    QCommandLineOption nullData{{QStringLiteral("0"), QStringLiteral("null-data")},
+                                QStringLiteral("NUL-separated --files-from.")};
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.addOptions({ranges, name, json, dryRun, overwrite, filesFrom, nullData});
+    }
+
+    // Reads them into options, the paths of the lists after those already there. Returns the
+    // usage error, "" when there is none.
+    QString read(const QCommandLineParser& parser, bool pagesGiven, SplitJobOptions& options) const
+    {
+        QString error;
+        if (parser.isSet(ranges)) {
+            if (pagesGiven) {
+                return QStringLiteral("--ranges and --pages cannot be used together.");
+            }
+            options.ranges = ParsePageRanges(parser.value(ranges), &error);
+            if (!error.isEmpty()) {
+                return QStringLiteral("--ranges: %1.").arg(error);
+            }
+        }
+        if (parser.isSet(name)) {
+            if (parser.value(name).isEmpty()) {
+                return QStringLiteral("--name: the template is empty.");
+            }
+            options.names = PieceNameTemplate::parse(parser.value(name), &error);
+            if (!error.isEmpty()) {
+                return QStringLiteral("--name: %1.").arg(error);
+            }
+        }
+        const QString conflict =
+            PieceLayoutConflict(PieceLayout{options.pagesPerPiece, options.ranges, options.names});
+        if (!conflict.isEmpty()) {
+            return conflict + QLatin1Char('.');
+        }
+        options.json = parser.isSet(json);
+        if (options.json && options.nullSeparated) {
+            return QStringLiteral("--json and --null cannot be used together.");
+        }
+        options.dryRun = parser.isSet(dryRun);
+        const QString policy = parser.value(overwrite);
+        if (policy != QLatin1String("always") && policy != QLatin1String("never")) {
+            return QStringLiteral("--overwrite must be \"always\" or \"never\", not \"%1\".")
+                .arg(policy);
+        }
+        options.keepExisting = policy == QLatin1String("never");
+        if (parser.isSet(nullData) && !parser.isSet(filesFrom)) {
+            return QStringLiteral("--null-data only tells how --files-from lists are "
+                                  "separated.");
+        }
+        for (const QString& list : parser.values(filesFrom)) {
+            if (!ReadPathList(list, parser.isSet(nullData), &options.paths, &error)) {
+                return QStringLiteral("--files-from: %1.").arg(error);
+            }
+        }
+        return QString();
+    }
+};
 } // namespace
 
 SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
@@ -121,6 +288,8 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
         QStringLiteral("no-verify"),
         QStringLiteral("Do not lay each piece out again to compare it with its pages."));
     parser.addOptions({pages, out, ext, null, noVerify, help, version});
+    const ScriptOptions scriptOptions;
+    scriptOptions.addTo(parser);
 
     QStringList withProgram = arguments;
     withProgram.prepend(QStringLiteral("quillory-split"));
@@ -166,13 +335,57 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
     result.options.nullSeparated = parser.isSet(null);
     result.options.checkPieces = !parser.isSet(noVerify);
     result.options.paths = parser.positionalArguments();
-    if (result.options.paths.isEmpty()) {
+    result.error = scriptOptions.read(parser, parser.isSet(pages), result.options);
+    if (!result.error.isEmpty()) {
+        return result;
+    }
+    if (result.options.paths.isEmpty() && !parser.isSet(scriptOptions.filesFrom)) {
         result.error = QStringLiteral("Name at least one document or folder to split.");
         return result;
     }
     result.action = SplitJobArguments::Action::Run;
     return result;
 }
+
+namespace {
+QString ScriptOptionsUsage()
+{
+    return QStringLiteral(
+        "\n"
+        "Options for choosing, naming and reporting pieces:\n"
+        "  -r, --ranges SPEC        make these pieces instead of one every N pages: SPEC\n"
+        "                           is a comma-separated list of pages and page ranges,\n"
+        "                           such as \"1-3,5,8-\" (\"8-\" runs to the last page), and\n"
+        "                           \"odd\" or \"even\" for a piece of each odd or even page;\n"
+        "                           ranges may overlap. Pages a document does not have\n"
+        "                           fail that document.\n"
+        "  -t, --name TEMPLATE      name the pieces after TEMPLATE instead of\n"
+        "                           \"name (Page s-e).ext\", for example\n"
+        "                           \"{stem}-{first:03}-{last:03}{ext}\". Fields: {stem}\n"
+        "                           and {ext} (\"report\", \".docx\"), {first} and {last}\n"
+        "                           (the piece's pages), {index} and {count} (the piece's\n"
+        "                           place among the document's pieces); \":N\" pads a\n"
+        "                           number with zeros to N digits; \"{{\" and \"}}\" are\n"
+        "                           braces. Two pieces of a document may not get the same\n"
+        "                           name.\n"
+        "      --json               print one JSON object per line for each piece saved,\n"
+        "                           message and document done, and nothing else, on\n"
+        "                           standard output (see the README for the fields)\n"
+        "      --dry-run            read each document, count its pages, and print the\n"
+        "                           pieces it would give under their names; write nothing\n"
+        "      --overwrite=always|never\n"
+        "                           whether a piece replaces a file of its name from\n"
+        "                           before the run (always, the default) or is skipped,\n"
+        "                           with a message (never). A piece saved earlier in the\n"
+        "                           same run is never replaced.\n"
+        "  -T, --files-from FILE    split the documents and folders listed in FILE as\n"
+        "                           well, one per line, after the PATHs; \"-\" reads\n"
+        "                           standard input\n"
+        "  -0, --null-data          the names in the --files-from lists end with a NUL\n"
+        "                           character instead of a newline, as find writes them\n"
+        "                           with its print0 action, so any name works\n");
+}
+} // namespace
 
 QString SplitJobUsage(const QString& programName)
 {
@@ -199,8 +412,11 @@ QString SplitJobUsage(const QString& programName)
                "Exit status: 0 every document was split into all its pieces; 1 some document\n"
                "was not split or not completely (not found, unreadable, too short, failed,\n"
                "pieces missing); 2 bad usage; 3 every document was split, but some piece\n"
-               "does not hold exactly the pages its name promises (see the warnings).\n")
-        .arg(programName);
+               "does not hold exactly the pages its name promises (see the warnings); 130/143\n"
+               "stopped by SIGINT/SIGTERM (the pieces already made stay, and the program says\n"
+               "how many).\n")
+               .arg(programName) +
+           ScriptOptionsUsage();
 }
 
 int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
@@ -217,25 +433,27 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
         JobFeedback feedback(options, reporter, pieceNames, static_cast<int>(i + 1),
                              static_cast<int>(documents.size()));
         feedback.setDocument(document);
+        bool failed = false;
         try {
-            SplitDocument(document, options.pagesPerPiece, feedback, office);
+            SplitDocument(document, requestOf(options, feedback), feedback, office);
         } catch (const AppError& error) {
             // A document that gave only some of its pieces has failed as much as one that gave
             // none: the message names the missing pages.
-            status = 1;
-            if (reporter.message) {
-                reporter.message(error.description());
-            }
+            failed = true;
+            reportMessage(reporter, JobEvent::Level::Error, error.description(), document);
         }
-        if (feedback.pieces() == 0) {
+        if (feedback.pieces() + feedback.skipped() == 0) {
+            failed = true;
+        }
+        if (failed) {
             status = 1;
         }
         differing = differing || feedback.differingPieces() > 0;
+        feedback.documentDone(!failed);
     }
     if (documents.isEmpty()) {
-        if (reporter.message) {
-            reporter.message(QStringLiteral("No documents found to split."));
-        }
+        reportMessage(reporter, JobEvent::Level::Error,
+                      QStringLiteral("No documents found to split."));
         status = 1;
     }
     // A document with missing pieces outweighs pieces that differ.

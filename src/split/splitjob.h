@@ -1,5 +1,8 @@
 #pragma once
 
+#include "split/jobevent.h"
+#include "split/pieceplan.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +18,13 @@ struct SplitJobOptions {
     QStringList paths;                         // documents and folders, in the order given
     bool nullSeparated = false;                // piece paths end with NUL instead of newline
     bool checkPieces = true;                   // lay every piece out again and compare it
+
+    // For scripts; the designed behaviour without them.
+    QList<PageRangeItem> ranges; // --ranges: these pieces instead of every pagesPerPiece pages
+    PieceNameTemplate names;     // --name: piece names from this template
+    bool json = false;           // --json: JSON lines on standard output
+    bool dryRun = false;         // --dry-run: plan and print the pieces, write nothing
+    bool keepExisting = false;   // --overwrite=never
 };
 
 // Outcome of reading the command line.
@@ -26,7 +36,9 @@ struct SplitJobArguments {
 };
 
 // Reads the arguments (without the program name). Checks the page count (a whole number of at
-// least 1) and that the output folder exists; never creates anything.
+// least 1) and that the output folder exists; never creates anything. Checks the page ranges and
+// the name template together (no two pieces of a document may get one name), and reads the
+// --files-from lists (standard input for "-"), whose paths follow those of the command line.
 SplitJobArguments ParseSplitJobArguments(const QStringList& arguments);
 
 QString SplitJobUsage(const QString& programName);
@@ -36,6 +48,9 @@ struct SplitJobReporter {
     std::function<void(const QString& piecePath)> pieceSaved;
     std::function<void(const QString& text)> message; // too-short notes, warnings and failures
     std::function<void(const QString& document, int index, int count, int startPage)> progress;
+    // When set, every piece, message and finished document is told here (with its document and
+    // pages) instead of to pieceSaved and message.
+    std::function<void(const JobEvent& event)> event;
 };
 
 // Splits every document of the job in turn; a document that fails is reported and the next one

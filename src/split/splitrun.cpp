@@ -22,6 +22,9 @@ const QString Done = QStringLiteral("Done.");
 const QString DifferingPieces =
     QStringLiteral("These pieces were saved, but they do not hold exactly the pages their names "
                    "promise:\n");
+const QString StopQuestion = QStringLiteral(
+    "Splitting is under way. Do you want to stop it?\r\n\r\nThe pieces made so far are kept.");
+const QString Stopped = QStringLiteral("Splitting was stopped. %1 piece(s) were made.");
 const QString IdleProgressText = QStringLiteral("Progress Bar");
 } // namespace
 
@@ -41,6 +44,7 @@ void SplitRun::PushButton7_Click()
         return;
     }
     m_splitRunning = true;
+    m_stopRequested = false;
     // The flag must never outlive the click, whatever happens inside it.
     struct ClearOnExit {
         bool& flag;
@@ -135,7 +139,19 @@ void SplitRun::run()
             m_window.setProgressText(QStringLiteral("Processing: ") + Paths::FileNameOf(source));
         });
         trap.run(124, [&] { m_window.yield(); });
-        trap.run(126, [&] { m_splitter(source, m_pagesPerPiece, feedback); });
+        trap.run(126, [&] {
+            try {
+                m_splitter(source, m_pagesPerPiece, feedback);
+            } catch (const AppError&) {
+                // A document abandoned because the user stopped the run is no failure.
+                if (!m_stopRequested) {
+                    throw;
+                }
+            }
+        });
+        if (m_stopRequested) {
+            break;
+        }
     }
 
     trap.run(127, [&] {
@@ -155,5 +171,31 @@ void SplitRun::run()
             tell(DifferingPieces + feedback.differingPieces().join(QLatin1Char('\n')));
         }
     });
+    if (m_stopRequested) {
+        trap.run(134, [&] { tell(Stopped.arg(feedback.piecesSaved())); });
+        return;
+    }
     trap.run(134, [&] { tell(Done); });
+}
+
+bool SplitRun::askToStop()
+{
+    if (!m_splitRunning) {
+        return false;
+    }
+    if (m_stopRequested || m_stopAsked) {
+        return m_stopRequested; // asked once: a second close or Escape waits for that answer
+    }
+    m_stopAsked = true;
+    const int answer =
+        m_dialogs.messageBox(StopQuestion, MessageFlags::YesNo, AppTitle::application());
+    m_stopAsked = false;
+    if (answer != MessageAnswer::Yes || !m_splitRunning) {
+        return false;
+    }
+    m_stopRequested = true;
+    if (m_stopWork) {
+        m_stopWork();
+    }
+    return true;
 }

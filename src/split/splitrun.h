@@ -35,6 +35,17 @@ public:
     // run's office there).
     void setRunEnded(std::function<void()> runEnded) { m_runEnded = std::move(runEnded); }
 
+    // Ends the work under way at once (the program kills the run's office there).
+    void setStopWork(std::function<void()> stopWork) { m_stopWork = std::move(stopWork); }
+
+    // During a run: asks the user once whether to stop it. On Yes the document under way is
+    // abandoned (its temporary files go, the pieces already saved stay), no further document
+    // is started, and the run ends saying how many pieces were made. True when the run is
+    // stopping (now or by an earlier answer).
+    bool askToStop();
+
+    bool stopRequested() const { return m_stopRequested; }
+
     // The progress value last set, as the real number it was computed as.
     double progressValue() const { return m_progressValue; }
 
@@ -51,6 +62,10 @@ private:
     Splitter m_splitter;
     WordOpenCheck m_checkWordOpen;
     std::function<void()> m_runEnded;
+    std::function<void()> m_stopWork;
+    bool m_stopRequested = false;
+    bool m_stopAsked = false;
+    int m_piecesSaved = 0;
     bool m_splitRunning = false;
     double m_progressValue = 0;
     int m_pagesPerPiece = 0;

@@ -28,7 +28,25 @@ SplitRunController::SplitRunController(Form1& form, Dialogs& dialogs, SplitRun::
     , m_clipboard(m_picture)
     , m_run(*this, dialogs, m_clipboard, std::move(splitter), std::move(checkWordOpen))
 {
-    connect(form.PushButton7, &QPushButton::clicked, this, [this] { m_run.PushButton7_Click(); });
+    connect(form.PushButton7, &QPushButton::clicked, this, [this] {
+        m_run.PushButton7_Click();
+        if (m_closeAfterRun && !m_run.SplitRunning()) {
+            m_closeAfterRun = false;
+            m_form.close();
+        }
+    });
+    // Closing the window or pressing Escape during a run asks whether to stop it; a window that
+    // was closed closes once the run has wound up.
+    form.setCloseGuard([this] {
+        if (!m_run.SplitRunning()) {
+            return true;
+        }
+        if (m_run.askToStop()) {
+            m_closeAfterRun = true;
+        }
+        return false;
+    });
+    connect(&form, &Form1::escapePressed, this, [this] { m_run.askToStop(); });
 }
 
 int SplitRunController::entryCount() const

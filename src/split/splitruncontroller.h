@@ -48,4 +48,5 @@ private:
     ClipboardImage1 m_picture;
     ClipboardKeeper m_clipboard;
     SplitRun m_run;
+    bool m_closeAfterRun = false;
 };

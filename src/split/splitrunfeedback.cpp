@@ -27,6 +27,7 @@ void SplitRunFeedback::pieceStarted(int startPage)
 void SplitRunFeedback::pieceSaved(const QString&)
 {
     // The window names no saved piece; the progress bar already shows the piece's first page.
+    ++m_piecesSaved;
 }
 
 void SplitRunFeedback::message(const QString& text)

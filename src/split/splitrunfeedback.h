@@ -26,7 +26,11 @@ public:
     // The pieces reported to pieceDiffers() so far, each with what differs, in order.
     const QStringList& differingPieces() const { return m_differing; }
 
+    // The pieces saved so far in the run.
+    int piecesSaved() const { return m_piecesSaved; }
+
 private:
+    int m_piecesSaved = 0;
     SplitRunWindow& m_window;
     Dialogs& m_dialogs;
     QStringList m_differing;

@@ -112,9 +112,42 @@ void killGroupsAndRemoveFiles()
     removeRunFolder();
 }
 
+std::atomic<int> g_piecesMade{0};
+std::atomic<bool> g_reportStop{false};
+const char* g_program = "";
+
+// Says on standard error how many pieces were made, with system calls only.
+void reportStop()
+{
+    char line[160];
+    size_t length = 0;
+    const auto add = [&](const char* text) {
+        for (; *text && length < sizeof line - 1; ++text) {
+            line[length++] = *text;
+        }
+    };
+    char digits[16];
+    int n = g_piecesMade.load();
+    size_t count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < sizeof digits);
+    add(g_program);
+    add(": stopped; ");
+    while (count > 0 && length < sizeof line - 1) {
+        line[length++] = digits[--count];
+    }
+    add(" piece(s) were made.\n");
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
+}
+
 void onSignal(int signal)
 {
     killGroupsAndRemoveFiles();
+    if (g_reportStop.load()) {
+        reportStop();
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -239,7 +272,9 @@ void Untrack(const QString& path)
     for (Slot& slot : g_slots) {
         if (slot.used.load() && name == slot.name) {
             slot.used.store(false);
-            appendToLedger(entryLine('-', slot.device, slot.inode, name));
+            if (slot.inode != 0) {
+                appendToLedger(entryLine('-', slot.device, slot.inode, name));
+            }
             slot.name[0] = '\0';
         }
     }
@@ -265,9 +300,20 @@ void UntrackProcessGroup(pid_t group)
 
 void TrackOwnedName(const QString& path)
 {
+    const QByteArray name = QFile::encodeName(path);
     std::lock_guard lock(g_mutex);
     ensureRunFolder();
-    appendToLedger(entryLine('n', 0, 0, QFile::encodeName(path)));
+    appendToLedger(entryLine('n', 0, 0, name));
+    // Kept for the signal handlers as well, which remove it by its name.
+    for (Slot& slot : g_slots) {
+        if (!slot.used.load() && name.size() < PATH_MAX) {
+            std::memcpy(slot.name, name.constData(), name.size() + 1);
+            slot.device = 0;
+            slot.inode = 0;
+            slot.used.store(true);
+            return;
+        }
+    }
 }
 
 QString RunFolder()
@@ -341,6 +387,17 @@ bool OwnFiles::contains(const QString& path) const
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && contains(st.st_dev, st.st_ino);
+}
+
+void PieceMade()
+{
+    ++g_piecesMade;
+}
+
+void ReportStopOnSignals(const char* program)
+{
+    g_program = program;
+    g_reportStop.store(true);
 }
 
 void RemoveOnSignals()

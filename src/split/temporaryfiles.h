@@ -53,6 +53,12 @@ private:
     QSet<QPair<quint64, quint64>> m_files;
 };
 
+// Counts a piece made, for the word the signal handlers say (see ReportStopOnSignals).
+void PieceMade();
+// Makes the signal handlers say on standard error how many pieces were made, as
+// "<program>: stopped; N piece(s) were made.". program must stay valid.
+void ReportStopOnSignals(const char* program);
+
 // Installs handlers for SIGINT, SIGTERM and SIGHUP that kill the run's offices, delete every
 // tracked file and the run's folder, and then let the signal end the program as it would have.
 // Call once, early in main().

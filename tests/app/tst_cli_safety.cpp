@@ -64,6 +64,8 @@ private Q_SLOTS:
     void unreadableSourcesAreNamedBeforeAnyOffice();
     void killedRunLeavesNothingThatIsSplitOrKept();
     void killedOfficeLeavesNothing();
+    void signalStopsTheRunAndSaysHowManyPieces_data();
+    void signalStopsTheRunAndSaysHowManyPieces();
     void nullSeparatedOutputKeepsNewlineNames();
     void linkedPicturesAreNeverFetched();
     void tooLargeDocumentFailsAloneWithinTheMemoryLimit();
@@ -443,6 +445,50 @@ void CliSafetyTest::killedOfficeLeavesNothing()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(filesIn(out).size(), 40);
     QCOMPARE(ownOfficePipes(pid), QStringList());
+    QCOMPARE(runFolders(), QStringList());
+}
+
+void CliSafetyTest::signalStopsTheRunAndSaysHowManyPieces_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// Ctrl+C or a SIGTERM in the middle of a run: the program ends by that signal (a shell sees
+// 130 or 143) at once, its office with it, the pieces made stay, nothing else does, and it says
+// how many pieces were made.
+void CliSafetyTest::signalStopsTheRunAndSaysHowManyPieces()
+{
+    QFETCH(int, signal);
+    const QString root = caseFolder(QStringLiteral("signal"));
+    const QString source = root + QStringLiteral("/forty.docx");
+    QVERIFY(QFile::copy(makeDocx(QStringLiteral("forty"), 40), source));
+    const QString out = root + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(out));
+    QProcess* process =
+        startSplit({QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out, source});
+    const qint64 pid = process->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out + QStringLiteral("/forty (Page 2).docx")),
+                             120000);
+    ::kill(pid_t(pid), signal);
+    const Run run = finish(process);
+    QCOMPARE(run.status, -1); // ended by the signal
+    const QStringList pieces = filesIn(out);
+    for (const QString& piece : pieces) {
+        QVERIFY2(piece.startsWith(QStringLiteral("forty (Page ")), qPrintable(piece));
+    }
+    QVERIFY(pieces.size() < 40);
+    QVERIFY2(
+        run.err.contains(
+            QStringLiteral("quillory-split: stopped; %1 piece(s) were made.").arg(pieces.size())),
+        qPrintable(run.err));
+    QTRY_COMPARE_WITH_TIMEOUT(ownOfficePipes(pid), QStringList(), 5000);
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"),
+                {QStringLiteral("-f"), QStringLiteral("pipe,name=quillory-lo-%1-").arg(pid)});
+    pgrep.waitForFinished();
+    QCOMPARE(pgrep.readAllStandardOutput(), QByteArray());
     QCOMPARE(runFolders(), QStringList());
 }
 

@@ -5,7 +5,7 @@
 #include "shell/errortrap.h"
 #include "shell/form1.h"
 #include "shell/pointerrule.h"
-#include "shell/quilloryapp.h"
+#include "app/quilloryapp.h"
 #include "shell/settingsstore.h"
 #include "shell/skinframework.h"
 #include "shell/startup.h"

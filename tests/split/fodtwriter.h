@@ -23,6 +23,13 @@ public:
         m_body += paragraph(QStringLiteral("PageHeading"), text);
         return *this;
     }
+    // A page that must be a right-hand (odd) one: after an odd page the layout puts a blank page
+    // before it. The page after it is an ordinary one again.
+    FodtWriter& rightPage(const QString& text)
+    {
+        m_body += paragraph(QStringLiteral("RightChapter"), text);
+        return *this;
+    }
     // A page in landscape; the page after it returns to portrait through page().
     FodtWriter& landscapePage(const QString& text)
     {
@@ -237,6 +244,12 @@ private:
                    "style:master-page-name=\"Wide\"/>"
                    "<style:style style:name=\"Portrait\" style:family=\"paragraph\" "
                    "style:master-page-name=\"Standard\"/>"
+                   "<style:style style:name=\"RightChapter\" style:family=\"paragraph\" "
+                   "style:master-page-name=\"Right\"/>"
+                   "<style:page-layout style:name=\"pm3\" style:page-usage=\"right\">"
+                   "<style:page-layout-properties fo:page-width=\"21cm\" "
+                   "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+                   "fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>"
                    "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
                    "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" "
                    "fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\" "
@@ -253,6 +266,8 @@ private:
                    "<style:header><text:p>HEADERMARK</text:p></style:header>"
                    "%3"
                    "<style:footer><text:p>FOOTERMARK</text:p></style:footer></style:master-page>"
+                   "<style:master-page style:name=\"Right\" style:page-layout-name=\"pm3\" "
+                   "style:next-style-name=\"Standard\"/>"
                    "<style:master-page style:name=\"Wide\" style:page-layout-name=\"pm2\">"
                    "<style:header><text:p>WIDEHEADER</text:p></style:header>"
                    "</style:master-page>"

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void firstLineStaysInPlace();
     void piecesHoldTheirPages_data();
     void piecesHoldTheirPages();
+    void blankPagesTakeNoTextFromTheirNeighbours_data();
+    void blankPagesTakeNoTextFromTheirNeighbours();
     void awkwardNames();
     void readOnlySourceInOtherFolder();
     void userFilesWithTemporaryNamesSurvive();
@@ -764,6 +766,46 @@ void SplitDocumentTest::piecesHoldTheirPages()
         for (int page = 0; page < pages; ++page) {
             QVERIFY2(text.contains(marks[page]) == (page == i),
                      qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
+        }
+    }
+}
+
+void SplitDocumentTest::blankPagesTakeNoTextFromTheirNeighbours_data()
+{
+    QTest::addColumn<QString>("name");
+    // (The .docx export of this fixture lays out without the blank page.)
+    QTest::newRow("odt") << "blank.odt";
+}
+
+// A page that must be a right-hand one gets a blank page before it. Split every page, the blank
+// page's piece holds none of the text around it, and each other piece holds its own page.
+void SplitDocumentTest::blankPagesTakeNoTextFromTheirNeighbours()
+{
+    QFETCH(QString, name);
+    const QString fodt = m_work->filePath("blank.fodt");
+    QVERIFY(FodtWriter()
+                .page("Opening page")
+                .rightPage("Right chapter")
+                .page("Closing page")
+                .write(fodt));
+    const QString source =
+        convert(fodt, name, name.endsWith(".odt") ? "writer8" : "MS Word 2007 XML");
+    // Three pages of text, four pages of layout: the second one is the blank page.
+    int pages = 0;
+    pdfTextOf(source, &pages);
+    QCOMPARE(pages, 4);
+
+    const QStringList marks{"Opening page", "", "Right chapter", "Closing page"};
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QString text = pdfTextOf(feedback.saved[i]);
+        for (int page = 0; page < 4; ++page) {
+            if (!marks[page].isEmpty()) {
+                QVERIFY2(text.contains(marks[page]) == (page == i),
+                         qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
+            }
         }
     }
 }

@@ -15,12 +15,43 @@ void printLine(FILE* stream, const QString& text)
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stream);
 }
+
+// --json: every piece, message and finished document is one JSON object on a line of its own on
+// standard output, and nothing else is written there; the reports of the folder walk are
+// messages too.
+void printJsonLine(const JobEvent& event)
+{
+    const QByteArray line = JsonLine(event) + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+class JsonWalkReports : public ConsoleDialogs {
+public:
+    int messageBox(const QString& text, int flags, const QString& /*title*/) override
+    {
+        JobEvent event;
+        event.level = JobEvent::Level::Warning;
+        event.text = text;
+        printJsonLine(event);
+        return (flags & 0x7) == MessageFlags::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+};
+
+int runWithJsonLines(const SplitJobOptions& options)
+{
+    SplitJobReporter reporter;
+    reporter.event = printJsonLine;
+    JsonWalkReports walkReports;
+    return RunSplitJob(options, walkReports, reporter);
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     TemporaryFiles::RemoveOnSignals();
+    TemporaryFiles::ReportStopOnSignals("quillory-split");
     QCoreApplication::setApplicationName(QStringLiteral("quillory-split"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
 
@@ -40,6 +71,9 @@ int main(int argc, char* argv[])
     case SplitJobArguments::Action::Run:
         break;
     }
+    if (arguments.options.json) {
+        return runWithJsonLines(arguments.options);
+    }
 
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     bool progressShown = false;
@@ -52,6 +86,7 @@ int main(int argc, char* argv[])
 
     SplitJobReporter reporter;
     reporter.pieceSaved = [&](const QString& path) {
+        TemporaryFiles::PieceMade();
         clearProgress();
         if (arguments.options.nullSeparated) {
             const QByteArray name = path.toLocal8Bit();

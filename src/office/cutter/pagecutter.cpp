@@ -39,7 +39,7 @@ void PageCutter::cut(int first, int last)
 
 void PageCutter::removeAfterPage(int last)
 {
-    if (last < m_map.pageCount()) {
+    if (last < m_map.pageCount() && !m_map.start(last + 1).atEnd) {
         removeAfter(m_map.start(last + 1));
     }
 }

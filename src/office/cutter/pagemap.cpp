@@ -58,6 +58,7 @@ void PageMapReader::read()
     for (int page = 1; page <= m_map.m_pageCount; ++page) {
         readPage(page);
     }
+    placeBlankPages();
     // The layout is read: from here on edits do not wait for it. (Without the lock every mark
     // set lays the document out again, which made setting them the costliest part of the map.)
     m_model->lockControllers();
@@ -111,12 +112,21 @@ void PageMapReader::readPage(int page)
     start.pageStyle =
         Uno::str(Property::get<rtl::OUString>(m_viewCursor, "PageStyleName", rtl::OUString()));
     if (page == 1) {
+        m_pageTop = m_viewCursor->getStart();
         readFirstPage(start);
         return;
     }
     const auto table = Property::get<Reference<text::XTextTable>>(m_viewCursor, "TextTable", {});
+    m_previousTop = m_pageTop;
     m_pageTop = m_viewCursor->getStart();
     const PageStart& previous = m_map.m_starts[page - 2];
+    if (sameTopAsBefore()) {
+        // The view puts a page without text of its own at the top of the page before it.
+        start.blank = true;
+        start.pageNumber = previous.pageNumber + 1;
+        start.opensPageStyle = start.pageStyle != previous.pageStyle;
+        return;
+    }
     if (table.is()) {
         startInTable(start, table);
     } else {
@@ -124,6 +134,47 @@ void PageMapReader::readPage(int page)
     }
     readOpening(start, previous);
     markAround(start);
+}
+
+bool PageMapReader::sameTopAsBefore()
+{
+    if (!m_previousTop.is()) {
+        return false;
+    }
+    try {
+        return m_compare->compareRegionStarts(m_previousTop, m_pageTop) == 0;
+    } catch (const uno::Exception&) {
+        return false; // tops in different texts (a table cell and the body) are not the same
+    }
+}
+
+void PageMapReader::placeBlankPages()
+{
+    for (int page = m_map.m_pageCount; page >= 2; --page) {
+        PageStart& start = m_map.m_starts[page - 1];
+        if (!start.blank) {
+            continue;
+        }
+        if (page == m_map.m_pageCount || m_map.m_starts[page].atEnd) {
+            // Nothing after it: a piece that ends before it runs to the end; a piece that
+            // begins with it begins where the page before it does, as before.
+            start.atEnd = true;
+            const PageStart& previous = m_map.m_starts[page - 2];
+            start.kind = previous.kind;
+            start.element = previous.element;
+            start.row = previous.row;
+            start.splitRow = previous.splitRow;
+            start.splitMarks = previous.splitMarks;
+            continue;
+        }
+        const PageStart& next = m_map.m_starts[page];
+        start.kind = next.kind;
+        start.element = next.element;
+        start.row = next.row;
+        start.splitRow = next.splitRow;
+        start.splitMarks = next.splitMarks;
+        start.breaksBefore = next.breaksBefore;
+    }
 }
 
 void PageMapReader::readFirstPage(PageStart& start)

@@ -32,6 +32,11 @@ struct PageStart {
     int pageNumber = 1;         // the number the page shows
     bool opensPageStyle = true; // the page is the first of a run of its page style
     bool breaksBefore = false;  // its first paragraph asks for a new page (a break or a page style)
+    // The page holds no text of its own (a blank page the layout inserts before a page that must
+    // be a left or a right one, a page of endnotes): it begins where the next page does, and at
+    // the end of the document it begins at the end.
+    bool blank = false;
+    bool atEnd = false; // a blank page after the last text: the pages before it run to the end
 };
 
 // A top-level element of the main text.

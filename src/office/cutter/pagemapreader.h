@@ -32,6 +32,10 @@ private:
     void readPageCount();
     void readElements();
     void readPage(int page);
+    // True when the page's top is the top of the page before: it has no text of its own.
+    bool sameTopAsBefore();
+    // Gives each blank page the start of the first page after it that has text.
+    void placeBlankPages();
     void readFirstPage(PageStart& start);
     void readOpening(PageStart& start, const PageStart& previous);
     void markAround(const PageStart& start);
@@ -75,7 +79,8 @@ private:
     Ref<com::sun::star::text::XTextViewCursor> m_viewCursor;
     Ref<com::sun::star::text::XPageCursor> m_pageCursor;
     Ref<com::sun::star::text::XTextRangeCompare> m_compare;
-    Range m_pageTop; // the top of the page being read
+    Range m_pageTop;     // the top of the page being read
+    Range m_previousTop; // the top of the page before it
 
     std::vector<Ref<com::sun::star::text::XTextContent>> m_contents; // the top-level elements
     QHash<QString, int> m_tableIndex;                                // top-level table by name

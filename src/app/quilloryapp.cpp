@@ -1,4 +1,4 @@
-#include "shell/quilloryapp.h"
+#include "app/quilloryapp.h"
 
 #include "extras/help.h"
 #include "filelist/folderwalk.h"
@@ -29,7 +29,10 @@ QuilloryApp::QuilloryApp(Dialogs& dialogs)
           },
           [&dialogs] { return CheckWordOpen(dialogs); })
 {
-    m_splitRun.run().setRunEnded([office = m_office] { office->end(); });
+    m_splitRun.run().setRunEnded([office = m_office] { office->endRun(); });
+    m_splitRun.run().setStopWork([office = m_office] { office->abort(); });
+    // While the office works the window stays alive: it repaints and can be asked to stop.
+    m_office->setWaitPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
     connectHandlers();
 }
 
