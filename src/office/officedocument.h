@@ -1,8 +1,8 @@
 #pragma once
 
 #include "office/halving.h"
-#include "office/pageends.h"
 #include "office/pagesetup.h"
+#include "split/pageends.h"
 
 #include <QList>
 #include <QPair>

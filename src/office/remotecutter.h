@@ -2,7 +2,7 @@
 
 // The page cutter running inside the office, for the office library's own sources only.
 
-#include "office/pageends.h"
+#include "split/pageends.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "office/pageends.h"
+#include "split/pageends.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,7 @@
 // moves the view cursor line by line, thousands of calls that would each be a round trip from
 // the program.
 
-#include "office/pageends.h"
+#include "split/pageends.h"
 
 #include <com/sun/star/frame/XModel.hpp>
 
