@@ -156,10 +156,11 @@ void OfficeProcess::start()
     if (m_profileLock < 0) {
         lockProfile();
     }
+    // Offices of several workers may start at once: each takes a number of its own.
+    const int number = ++g_startCount;
     m_pipeName = OfficeProfiles::ownPipePrefix() +
-                 QStringLiteral("%1-%2")
-                     .arg(++g_startCount)
-                     .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+                 QStringLiteral("%1-%2").arg(number).arg(QRandomGenerator::system()->generate(), 8,
+                                                         16, QLatin1Char('0'));
     const QStringList arguments =
         withoutNetwork() +
         QStringList{
@@ -187,7 +188,7 @@ void OfficeProcess::start()
     const QString runFolder = TemporaryFiles::RunFolder();
     std::vector<QByteArray> environment;
     if (!runFolder.isEmpty()) {
-        m_temporaryFolder = runFolder + QStringLiteral("/office-%1").arg(g_startCount.load());
+        m_temporaryFolder = runFolder + QStringLiteral("/office-%1").arg(number);
         QDir().mkpath(m_temporaryFolder);
         environment.push_back("TMPDIR=" + QFile::encodeName(m_temporaryFolder));
     }
@@ -227,6 +228,9 @@ void OfficeProcess::start()
             ::dup2(devNull, STDOUT_FILENO);
             ::dup2(devNull, STDERR_FILENO);
         }
+        // Nothing else of this process goes with the office: another worker's file opened
+        // without close-on-exec while this one forked would be held open by it.
+        ::close_range(3, ~0U, 0);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -251,7 +255,13 @@ void OfficeProcess::startGuardian(pid_t group)
         ::signal(SIGINT, SIG_IGN);
         ::signal(SIGTERM, SIG_IGN);
         ::signal(SIGHUP, SIG_IGN);
-        ::close(fds[1]);
+        // Only its own pipe stays open: holding another office's guardian pipe (of another
+        // worker) would keep that guardian from ever seeing its program end.
+        if (fds[0] != 3) {
+            ::dup2(fds[0], 3);
+        }
+        ::close_range(4, ~0U, 0);
+        fds[0] = 3;
         char byte;
         while (::read(fds[0], &byte, 1) < 0 && errno == EINTR) {
         }

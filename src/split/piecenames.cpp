@@ -30,6 +30,7 @@ QString PieceNames::claim(const QString& path, const QString& source)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = Paths::FolderOf(path) + (dot > 0 ? name.left(dot) : name);
     const QString extension = dot > 0 ? name.mid(dot) : QString();
+    std::lock_guard lock(m_mutex);
     for (int n = 2;; ++n) {
         const auto taken = m_taken.constFind(key(candidate));
         // A new name is one nobody has: no piece of this run, and no file already there.

@@ -6,9 +6,12 @@
 #include "shell/paths.h"
 #include "split/pathlist.h"
 #include "split/splitdocument.h"
+#include "split/splitworkers.h"
 #include "split/temporaryfiles.h"
 
 #include <QCommandLineParser>
+
+#include <atomic>
 
 namespace {
 class JobFeedback : public SplitFeedback {
@@ -43,6 +46,8 @@ public:
     void pieceSaved(const QString& path) override
     {
         ++m_pieces;
+        // Counted when made: with several workers, its line may wait for earlier documents.
+        TemporaryFiles::PieceMade();
         if (!m_reporter.event && m_reporter.pieceSaved) {
             m_reporter.pieceSaved(path);
         }
@@ -284,12 +289,16 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
                                      QStringLiteral("Show the version."));
     const QCommandLineOption null({QStringLiteral("z"), QStringLiteral("null")},
                                   QStringLiteral("End each piece path with NUL, not newline."));
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Documents split at once (default: see below)."),
+                                  QStringLiteral("N"));
     const QCommandLineOption noVerify(
         QStringLiteral("no-verify"),
         QStringLiteral("Do not lay each piece out again to compare it with its pages."));
     parser.addOptions({pages, out, ext, null, noVerify, help, version});
     const ScriptOptions scriptOptions;
     scriptOptions.addTo(parser);
+    parser.addOption(jobs);
 
     QStringList withProgram = arguments;
     withProgram.prepend(QStringLiteral("quillory-split"));
@@ -330,6 +339,16 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
     if (result.options.extension.isEmpty()) {
         result.error = QStringLiteral("The extension pattern must not be empty.");
         return result;
+    }
+
+    if (parser.isSet(jobs)) {
+        const QString jobsText = parser.value(jobs);
+        result.options.jobs = jobsText.toInt(&isNumber);
+        if (!isNumber || result.options.jobs < 1 || result.options.jobs > 8) {
+            result.error = QStringLiteral("Jobs must be a whole number from 1 to 8, not \"%1\".")
+                               .arg(jobsText);
+            return result;
+        }
     }
 
     result.options.nullSeparated = parser.isSet(null);
@@ -391,7 +410,7 @@ QString SplitJobUsage(const QString& programName)
 {
     return QStringLiteral(
                "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] [-z | --null]\n"
-               "       [--no-verify] PATH...\n"
+               "       [-j N | --jobs N] [--no-verify] PATH...\n"
                "\n"
                "Splits each document into documents of N pages (default 1), saved in the\n"
                "document's own format as \"name (Page s-e).ext\" in DIR, or beside each source\n"
@@ -414,7 +433,13 @@ QString SplitJobUsage(const QString& programName)
                "pieces missing); 2 bad usage; 3 every document was split, but some piece\n"
                "does not hold exactly the pages its name promises (see the warnings); 130/143\n"
                "stopped by SIGINT/SIGTERM (the pieces already made stay, and the program says\n"
-               "how many).\n")
+               "how many).\n"
+               "\n"
+               "With --jobs N (1 to 8), N documents are split at once, each by a LibreOffice\n"
+               "of its own (default: one per core, at most 4, and at most one per 2 GiB of\n"
+               "available memory). Documents of the same file name are split one after the\n"
+               "other by the same worker. The lines of each document come together, in the\n"
+               "order of the documents, whatever the number of workers.\n")
                .arg(programName) +
            ScriptOptionsUsage();
 }
@@ -424,13 +449,15 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
 {
     TemporaryFiles::RemoveLeftovers();
     const QStringList documents = documentsOf(options, walkReports);
-    int status = 0;
-    bool differing = false;
-    PieceNames pieceNames;
-    OfficeSession office; // one for the whole run, ended with it
-    for (qsizetype i = 0; i < documents.size(); ++i) {
+    std::atomic<int> status{0};
+    std::atomic<bool> differing{false};
+    PieceNames pieceNames; // shared by the workers, so that no piece replaces another
+    OrderedReporter ordered(reporter, static_cast<int>(documents.size()));
+    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobCount();
+    RunWorkers(documents, jobs, [&](int i, OfficeSession& office) {
         const QString& document = documents.at(i);
-        JobFeedback feedback(options, reporter, pieceNames, static_cast<int>(i + 1),
+        const SplitJobReporter documentReporter = ordered.forDocument(i);
+        JobFeedback feedback(options, documentReporter, pieceNames, i + 1,
                              static_cast<int>(documents.size()));
         feedback.setDocument(document);
         bool failed = false;
@@ -440,7 +467,7 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
             // A document that gave only some of its pieces has failed as much as one that gave
             // none: the message names the missing pages.
             failed = true;
-            reportMessage(reporter, JobEvent::Level::Error, error.description(), document);
+            reportMessage(documentReporter, JobEvent::Level::Error, error.description(), document);
         }
         if (feedback.pieces() + feedback.skipped() == 0) {
             failed = true;
@@ -448,9 +475,12 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
         if (failed) {
             status = 1;
         }
-        differing = differing || feedback.differingPieces() > 0;
+        if (feedback.differingPieces() > 0) {
+            differing = true;
+        }
         feedback.documentDone(!failed);
-    }
+        ordered.documentDone(i);
+    });
     if (documents.isEmpty()) {
         reportMessage(reporter, JobEvent::Level::Error,
                       QStringLiteral("No documents found to split."));

@@ -25,6 +25,7 @@ struct SplitJobOptions {
     bool json = false;           // --json: JSON lines on standard output
     bool dryRun = false;         // --dry-run: plan and print the pieces, write nothing
     bool keepExisting = false;   // --overwrite=never
+    int jobs = 0; // documents split at once, each by an office of its own; 0: DefaultJobCount()
 };
 
 // Outcome of reading the command line.
@@ -53,10 +54,11 @@ struct SplitJobReporter {
     std::function<void(const JobEvent& event)> event;
 };
 
-// Splits every document of the job in turn; a document that fails is reported and the next one
-// goes on. Folders are walked like the folder scan with the job's extension pattern. A saved
-// piece that does not hold the pages its name promises is reported as a message starting with
-// "warning:". Returns the exit status: 1 when any document was not split or not completely, else
-// 3 when any piece was reported so, else 0.
+// Splits every document of the job, options.jobs of them at once; a document that fails is
+// reported and the others go on. The reporter is called by one thread at a time, each document's
+// lines together and in the order of the documents. Folders are walked like the folder scan with
+// the job's extension pattern. A saved piece that does not hold the pages its name promises is
+// reported as a message starting with "warning:". Returns the exit status: 1 when any document
+// was not split or not completely, else 3 when any piece was reported so, else 0.
 int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
                 const SplitJobReporter& reporter);

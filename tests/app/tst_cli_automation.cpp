@@ -1,6 +1,7 @@
 // The command line's options for scripts with a real LibreOffice: pieces cut from page ranges and
 // named by templates, JSON lines, dry runs, the overwrite policy and document lists.
 #include "split/fodtwriter.h"
+#include "support/splitprogram.h"
 #include "support/testdocuments.h"
 
 #include <QDir>
@@ -82,17 +83,13 @@ private Q_SLOTS:
     void nulSeparatedListFromStandardInput();
 
 private:
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QString err;
-        QStringList lines() const
-        {
-            return QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        }
-    };
+    using Run = SplitProgram::Result;
     Run split(const QStringList& arguments, const QByteArray& input = QByteArray());
-    QString makeDocx(const QString& name, int pages);
+    QString makeDocx(const QString& name, int pages)
+    {
+        return SplitProgram::makeDocx(m_work.filePath(QStringLiteral("fixtures")), name, pages,
+                                      m_work.filePath(QStringLiteral("convert-profile")));
+    }
     QString caseFolder(const QString& name);
     // The page numbers of the six-page fixture that each piece holds, "name: 1 2 3".
     QStringList pagesIn(const QString& folder, const QStringList& pieces);
@@ -112,22 +109,6 @@ void CliAutomationTest::initTestCase()
     QVERIFY(!m_six.isEmpty() && !m_three.isEmpty());
 }
 
-QString CliAutomationTest::makeDocx(const QString& name, int pages)
-{
-    const QString folder = m_work.filePath(QStringLiteral("fixtures"));
-    QDir().mkpath(folder);
-    const QString fodt = m_work.filePath(name + QStringLiteral(".fodt"));
-    FodtWriter writer;
-    for (int page = 1; page <= pages; ++page) {
-        writer.page(QStringLiteral("Text of page %1 of %2.").arg(page).arg(name));
-    }
-    if (!writer.write(fodt)) {
-        return {};
-    }
-    return TestDocuments::convert(fodt, QStringLiteral("docx"), folder,
-                                  m_work.filePath(QStringLiteral("convert-profile")));
-}
-
 QString CliAutomationTest::caseFolder(const QString& name)
 {
     static int n = 0;
@@ -139,24 +120,10 @@ QString CliAutomationTest::caseFolder(const QString& name)
 CliAutomationTest::Run CliAutomationTest::split(const QStringList& arguments,
                                                 const QByteArray& input)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache);
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/quillory-split"),
-                  arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(300000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    QProcess* process = SplitProgram::start(arguments, m_cache, this);
+    process->write(input);
+    process->closeWriteChannel();
+    return SplitProgram::finish(process);
 }
 
 QStringList CliAutomationTest::pagesIn(const QString& folder, const QStringList& pieces)

@@ -1,6 +1,7 @@
 // The command line under hostile names and conditions: nothing of the user's is lost, nothing of
 // the program's is left, and every shortfall ends in a failing exit status with a true word.
 #include "split/fodtwriter.h"
+#include "support/splitprogram.h"
 #include "support/testdocuments.h"
 
 #include <QDir>
@@ -71,20 +72,18 @@ private Q_SLOTS:
     void tooLargeDocumentFailsAloneWithinTheMemoryLimit();
 
 private:
-    struct Run {
-        qint64 pid = 0;
-        int status = -1;
-        QByteArray out;
-        QString err;
-        QStringList lines() const
-        {
-            return QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        }
-    };
-    QProcess* startSplit(const QStringList& arguments, const QString& workingFolder = {});
-    Run finish(QProcess* process);
+    using Run = SplitProgram::Result;
+    QProcess* startSplit(const QStringList& arguments, const QString& workingFolder = {})
+    {
+        return SplitProgram::start(arguments, m_cache, this, workingFolder);
+    }
+    static Run finish(QProcess* process) { return SplitProgram::finish(process); }
     Run split(const QStringList& arguments) { return finish(startSplit(arguments)); }
-    QString makeDocx(const QString& name, int pages);
+    QString makeDocx(const QString& name, int pages)
+    {
+        return SplitProgram::makeDocx(m_work.filePath(QStringLiteral("fixtures")), name, pages,
+                                      m_work.filePath(QStringLiteral("convert-profile")));
+    }
     QString caseFolder(const QString& name);
     QStringList ownOfficePipes(qint64 pid) const;
     QStringList runFolders() const;
@@ -105,58 +104,12 @@ void CliSafetyTest::initTestCase()
     QVERIFY(!m_twoPages.isEmpty() && !m_threePages.isEmpty());
 }
 
-QString CliSafetyTest::makeDocx(const QString& name, int pages)
-{
-    const QString folder = m_work.filePath(QStringLiteral("fixtures"));
-    QDir().mkpath(folder);
-    const QString fodt = m_work.filePath(name + QStringLiteral(".fodt"));
-    FodtWriter writer;
-    for (int page = 1; page <= pages; ++page) {
-        writer.page(QStringLiteral("Text of page %1 of %2.").arg(page).arg(name));
-    }
-    if (!writer.write(fodt)) {
-        return {};
-    }
-    return TestDocuments::convert(fodt, QStringLiteral("docx"), folder,
-                                  m_work.filePath(QStringLiteral("convert-profile")));
-}
-
 QString CliSafetyTest::caseFolder(const QString& name)
 {
     static int n = 0;
     const QString folder = m_work.filePath(QStringLiteral("case-%1-%2").arg(++n).arg(name));
     QDir().mkpath(folder);
     return folder;
-}
-
-QProcess* CliSafetyTest::startSplit(const QStringList& arguments, const QString& workingFolder)
-{
-    auto* process = new QProcess(this);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache);
-    process->setProcessEnvironment(environment);
-    if (!workingFolder.isEmpty()) {
-        process->setWorkingDirectory(workingFolder);
-    }
-    process->start(qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/quillory-split"),
-                   arguments);
-    process->waitForStarted();
-    return process;
-}
-
-CliSafetyTest::Run CliSafetyTest::finish(QProcess* process)
-{
-    Run run;
-    run.pid = process->processId();
-    if (!process->waitForFinished(300000)) {
-        process->kill();
-        process->waitForFinished();
-    }
-    run.status = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-    run.out = process->readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process->readAllStandardError());
-    process->deleteLater();
-    return run;
 }
 
 // The pipe files of the offices a program started carry its process id in their name.

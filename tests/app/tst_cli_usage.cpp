@@ -53,6 +53,14 @@ void CliUsageTest::usage_data()
         << "The output folder \"/nonexistent/quillory-out\" does not exist.";
     QTest::newRow("unknown-option") << QStringList{"--frobnicate", "a.docx"} << 2 << ""
                                     << "Unknown option 'frobnicate'";
+    QTest::newRow("help/jobs") << QStringList{"--help"} << 0 << "[-j N | --jobs N]"
+                               << "";
+    QTest::newRow("jobs/zero") << QStringList{"--jobs", "0", "a.docx"} << 2 << ""
+                               << "Jobs must be a whole number from 1 to 8, not \"0\"";
+    QTest::newRow("jobs/short-too-many") << QStringList{"-j", "9", "a.docx"} << 2 << ""
+                                         << "not \"9\"";
+    QTest::newRow("jobs/not-a-number") << QStringList{"-j", "all", "a.docx"} << 2 << ""
+                                       << "not \"all\"";
     QTest::newRow("ext/empty") << QStringList{"--ext", "", "a.docx"} << 2 << ""
                                << "extension pattern must not be empty";
 }

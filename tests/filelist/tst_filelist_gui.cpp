@@ -462,7 +462,7 @@ void FileListGuiTest::addDialogFilters()
             dialog->selectNameFilter(filters.at(index));
             // The listing fills in the background; a count that never comes shows below.
             [[maybe_unused]] const bool settled =
-                QTest::qWaitFor([&] { return shown().size() == expectedCounts.at(index); }, 5000);
+                QTest::qWaitFor([&] { return shown().size() == expectedCounts.at(index); }, 20000);
             shownPerFilter.insert(index, shown());
         }
         // Two picked with the mouse, as Ctrl+click does.

@@ -86,7 +86,6 @@ int main(int argc, char* argv[])
 
     SplitJobReporter reporter;
     reporter.pieceSaved = [&](const QString& path) {
-        TemporaryFiles::PieceMade();
         clearProgress();
         if (arguments.options.nullSeparated) {
             const QByteArray name = path.toLocal8Bit();
