@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times, side by side in one run, one `soffice --convert-to pdf` of a generated 120-page document
-# against quillory-split every page and every 10 pages, and prints the medians and the ratios.
-# Goals: every page within 4x the conversion, every 10 pages within 2x.
+# against quillory-split every page (with the check of every piece, and with --no-verify) and
+# every 10 pages, and prints the medians and the ratios.
+# Goals: every page within 3x the conversion with the check, 4x without; every 10 pages within 2x.
 #
 # bench/split_bench.sh [RUNS] [FORMAT]      (defaults: 3 runs, docx)
 set -euo pipefail
@@ -40,7 +41,7 @@ time_convert() {
 time_split() {
     rm -rf "$work/out"; mkdir "$work/out"
     local t0; t0=$(now)
-    "$split" --pages "$1" --out "$work/out" "$doc" >/dev/null
+    "$split" --pages "$@" --out "$work/out" "$doc" >/dev/null
     elapsed "$t0" "$(now)"
 }
 
@@ -48,15 +49,18 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 
 # One warm-up of each, then the runs interleaved so that drift of the machine hits all three.
 time_convert >/dev/null; time_split 10 >/dev/null
-conv=(); every1=(); every10=()
+conv=(); every1=(); every1nv=(); every10=()
 for ((i = 0; i < runs; i++)); do
     conv+=("$(time_convert)")
     every1+=("$(time_split 1)")
+    every1nv+=("$(time_split 1 --no-verify)")
     every10+=("$(time_split 10)")
 done
 mc=$(printf '%s\n' "${conv[@]}" | median)
 m1=$(printf '%s\n' "${every1[@]}" | median)
+m1nv=$(printf '%s\n' "${every1nv[@]}" | median)
 m10=$(printf '%s\n' "${every10[@]}" | median)
 printf 'convert to pdf:       median %6.2f s  (%s)\n' "$mc" "${conv[*]}"
-printf 'split every page:     median %6.2f s  ratio %s (goal <= 4)  (%s)\n' "$m1" "$(ratio "$m1" "$mc")" "${every1[*]}"
+printf 'split every page:     median %6.2f s  ratio %s (goal <= 3)  (%s)\n' "$m1" "$(ratio "$m1" "$mc")" "${every1[*]}"
+printf '  ... --no-verify:     median %6.2f s  ratio %s (goal <= 4)  (%s)\n' "$m1nv" "$(ratio "$m1nv" "$mc")" "${every1nv[*]}"
 printf 'split every 10 pages: median %6.2f s  ratio %s (goal <= 2)  (%s)\n' "$m10" "$(ratio "$m10" "$mc")" "${every10[*]}"

@@ -42,5 +42,8 @@ inline constexpr char Intact[] = "Intact"; // returns whether the document holds
 inline constexpr char CutPiece[] = "CutPiece";
 // Undoes CutPiece; returns whether the document holds what Map found.
 inline constexpr char UncutPiece[] = "UncutPiece";
+// Model, needs no Map: the first and last line holding a word of each layout page, two strings a
+// page, as a sequence of strings (see split/pageends.h). Changes nothing in the document.
+inline constexpr char ReadPageEnds[] = "ReadPageEnds";
 } // namespace Do
 } // namespace CutterProtocol

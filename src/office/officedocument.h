@@ -2,6 +2,7 @@
 
 #include "office/halving.h"
 #include "office/pagesetup.h"
+#include "split/pageends.h"
 
 #include <QList>
 #include <QPair>
@@ -26,6 +27,12 @@ public:
 
     // The number of layout pages (blank pages the layout inserts included), as the view counts.
     int pageCount();
+
+    // The first line holding a word, and the last such line outside tables, of each layout page
+    // (as many as pageCount()), read from the document's layout inside the office in one step;
+    // for comparing a saved piece with the pages it was cut from. Defined in
+    // officedocumentpages.cpp.
+    QList<PageEnds> pageEnds();
 
     // The page layout in force on the given page (1-based).
     PageSetup pageSetup(int page = 1);

@@ -32,6 +32,28 @@ QString RemoteCutter::libraryPath()
 
 RemoteCutter::RemoteCutter(const Reference<uno::XComponentContext>& office,
                            const Reference<frame::XModel>& model)
+    : RemoteCutter(office)
+{
+    sal_Int32 pages = 0;
+    run(CutterProtocol::Do::Map, {{CutterProtocol::Model, uno::Any(model)}}) >>= pages;
+    m_pageCount = pages;
+}
+
+QList<PageEnds> RemoteCutter::readPageEnds(const Reference<uno::XComponentContext>& office,
+                                           const Reference<frame::XModel>& model)
+{
+    RemoteCutter reader(office);
+    uno::Sequence<rtl::OUString> lines;
+    reader.run(CutterProtocol::Do::ReadPageEnds, {{CutterProtocol::Model, uno::Any(model)}}) >>=
+        lines;
+    QList<PageEnds> pages;
+    for (sal_Int32 i = 0; i + 1 < lines.getLength(); i += 2) {
+        pages.append({Uno::str(lines[i]), Uno::str(lines[i + 1])});
+    }
+    return pages;
+}
+
+RemoteCutter::RemoteCutter(const Reference<uno::XComponentContext>& office)
 {
     const QString library = libraryPath();
     if (!QFileInfo::exists(library)) {
@@ -50,9 +72,6 @@ RemoteCutter::RemoteCutter(const Reference<uno::XComponentContext>& office,
                          Reference<registry::XRegistryKey>()),
         UNO_QUERY_THROW);
     m_job.set(factory->createInstanceWithContext(office), UNO_QUERY_THROW);
-    sal_Int32 pages = 0;
-    run(CutterProtocol::Do::Map, {{CutterProtocol::Model, uno::Any(model)}}) >>= pages;
-    m_pageCount = pages;
 }
 
 uno::Any RemoteCutter::run(const char* command,

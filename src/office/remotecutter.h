@@ -2,6 +2,8 @@
 
 // The page cutter running inside the office, for the office library's own sources only.
 
+#include "split/pageends.h"
+
 #include <QString>
 
 #include <com/sun/star/frame/XModel.hpp>
@@ -17,6 +19,12 @@ public:
     static QString libraryPath();
 
     RemoteCutter(
+        const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
+        const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
+
+    // The first line holding a word, and the last outside tables, of each layout page of the
+    // document, read inside the office in one command; needs no page map.
+    static QList<PageEnds> readPageEnds(
         const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office,
         const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
 
@@ -41,6 +49,10 @@ public:
     bool uncutPiece(); // true when the document is whole again
 
 private:
+    // A cutter loaded into the office, with no page map read yet.
+    explicit RemoteCutter(
+        const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& office);
+
     com::sun::star::uno::Any
     run(const char* command,
         std::initializer_list<std::pair<const char*, com::sun::star::uno::Any>> operands = {});

@@ -7,6 +7,7 @@
 #include "shell/paths.h"
 #include "split/fileops.h"
 #include "split/passwordcheck.h"
+#include "split/piecechecker.h"
 #include "split/pieceplan.h"
 #include "split/temporaryfiles.h"
 
@@ -35,6 +36,7 @@ constexpr int OpenDocument = 306;
 constexpr int CountPages = 308;
 constexpr int TooShort = 310;
 constexpr int Plan = 312;
+constexpr int ReadSourcePages = 314;
 constexpr int PieceStarted = 320;
 constexpr int PiecePath = 330;
 constexpr int CutPiece = 340;
@@ -112,6 +114,13 @@ QString pageRange(int first, int last)
     return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
 
+// "page 4", "pages 4-6"
+QString pagesNamed(int first, int last)
+{
+    return (first == last ? QStringLiteral("page ") : QStringLiteral("pages ")) +
+           pageRange(first, last);
+}
+
 // Everything one document holds while it is split; the destructor gives it all back, on success
 // and on failure alike: the document is closed and the temporary files deleted. The office is the
 // run's, kept for the next document unless it failed.
@@ -169,6 +178,10 @@ public:
         }
         if (m_request.dryRun) {
             runStep(Step::PiecePath, m_name, [&] { reportPlannedPieces(); });
+        }
+        if (m_feedback.checksPieces() && !m_request.dryRun) {
+            runStep(Step::ReadSourcePages, m_name,
+                    [&] { m_checker = std::make_unique<PieceChecker>(*m_document, m_sourcePath); });
         }
         try {
             runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
@@ -265,18 +278,29 @@ private:
             return officePath;
         };
         const auto saved = [&](int index) {
+            const PiecePlan& piece = m_pieces[first + index];
+            // An office that stops during the check is started afresh as one that stops during
+            // the cut: the piece, not yet placed, is cut again.
+            const QString differs =
+                m_checker ? m_checker->check(*m_office, piece.firstPage, piece.lastPage, officePath)
+                          : QString();
             bool placed = false;
             runStep(Step::SavePiece, m_name, [&] {
                 outputPath = claimName(outputPath);
                 placed = placePiece(officePath, outputPath);
             });
             m_nextPiece = first + index + 1;
-            const PiecePlan& piece = m_pieces[first + index];
             if (placed) {
                 m_feedback.pieceSaved(outputPath);
             }
             tell(placed ? SplitRequest::Outcome::Saved : SplitRequest::Outcome::Skipped, piece,
                  outputPath);
+            if (placed && !differs.isEmpty()) {
+                m_feedback.pieceDiffers(
+                    outputPath, QStringLiteral("The piece \"%1\" should hold %2 of '%3', but %4.")
+                                    .arg(outputPath, pagesNamed(piece.firstPage, piece.lastPage),
+                                         m_name, differs));
+            }
         };
         // The halving cuts pieces that follow each other in one loaded document; pieces that
         // overlap or go back are cut out one at a time, each from the whole document.
@@ -509,6 +533,7 @@ private:
     QString m_templateCopyPath;
     QString m_officeFolder; // in the run's folder: where the office writes this document's pieces
     std::unique_ptr<OfficeDocument> m_document;
+    std::unique_ptr<PieceChecker> m_checker; // null when pieces are not checked
     QList<PiecePlan> m_pieces;
     QStringList m_renamed; // "planned -> saved as" for pieces that took another name
     int m_nextPiece = 0;

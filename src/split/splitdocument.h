@@ -28,6 +28,18 @@ public:
     // A message for the user, shown with an OK button only (the too-short message).
     virtual void message(const QString& text) = 0;
 
+    // Whether every saved piece is laid out again and compared with its source pages (on unless
+    // the user turned it off).
+    virtual bool checksPieces() { return true; }
+
+    // A piece was saved under path but does not hold exactly the pages its name promises, even
+    // after it was cut again on its own; description says which pages and how they differ. The
+    // piece is kept. Told as a message unless the caller gathers these itself.
+    virtual void pieceDiffers(const QString& /*path*/, const QString& description)
+    {
+        message(description);
+    }
+
     // Lets the caller handle pending events (the window repaints); may do nothing.
     virtual void yield() = 0;
 
@@ -48,6 +60,9 @@ private:
 // already saved stay, and the message names the pages that are missing. The office writes each
 // piece into the run's own folder; it then takes the place of its name in the save folder in one
 // step, through the working copy, so that a file there is only ever replaced by a whole piece.
+// Unless feedback.checksPieces() says no, every piece is then laid out again and compared with
+// the source's pages (see PageCheck); one that differs is cut again on its own from the source
+// loaded afresh, checked again, and when it still differs kept and reported to pieceDiffers().
 void SplitDocument(const QString& sourcePath, int pagesPerPiece, SplitFeedback& feedback);
 
 // The same with the run's office: the document is loaded, cut and closed in it, and the office is

@@ -67,6 +67,15 @@ public:
         }
     }
 
+    bool checksPieces() override { return m_options.checkPieces; }
+
+    void pieceDiffers(const QString& /*path*/, const QString& description) override
+    {
+        ++m_differing;
+        // On standard error the line says what it is; a JSON message carries its level.
+        message(m_reporter.event ? description : QStringLiteral("warning: ") + description);
+    }
+
     // A piece saved (told after pieceSaved()), planned or skipped, with its pages.
     void pieceDone(SplitRequest::Outcome outcome, const PiecePlan& piece, const QString& path)
     {
@@ -121,6 +130,7 @@ public:
 
     void setDocument(const QString& document) { m_document = document; }
     int pieces() const { return m_pieces; }
+    int differingPieces() const { return m_differing; }
     int skipped() const { return m_skipped; }
 
 private:
@@ -131,6 +141,7 @@ private:
     int m_index;
     int m_count;
     int m_pieces = 0;
+    int m_differing = 0;
     int m_skipped = 0;
     int m_warnings = 0;
 };
@@ -281,7 +292,10 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
     const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
                                   QStringLiteral("Documents split at once (default: see below)."),
                                   QStringLiteral("N"));
-    parser.addOptions({pages, out, ext, null, help, version});
+    const QCommandLineOption noVerify(
+        QStringLiteral("no-verify"),
+        QStringLiteral("Do not lay each piece out again to compare it with its pages."));
+    parser.addOptions({pages, out, ext, null, noVerify, help, version});
     const ScriptOptions scriptOptions;
     scriptOptions.addTo(parser);
     parser.addOption(jobs);
@@ -338,6 +352,7 @@ SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
     }
 
     result.options.nullSeparated = parser.isSet(null);
+    result.options.checkPieces = !parser.isSet(noVerify);
     result.options.paths = parser.positionalArguments();
     result.error = scriptOptions.read(parser, parser.isSet(pages), result.options);
     if (!result.error.isEmpty()) {
@@ -395,7 +410,7 @@ QString SplitJobUsage(const QString& programName)
 {
     return QStringLiteral(
                "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] [-z | --null]\n"
-               "       [-j N | --jobs N] PATH...\n"
+               "       [-j N | --jobs N] [--no-verify] PATH...\n"
                "\n"
                "Splits each document into documents of N pages (default 1), saved in the\n"
                "document's own format as \"name (Page s-e).ext\" in DIR, or beside each source\n"
@@ -407,10 +422,18 @@ QString SplitJobUsage(const QString& programName)
                "standard error. A piece whose name a piece of another document took earlier\n"
                "in the same run is saved with \" (2)\", \" (3)\", ... before its extension.\n"
                "\n"
+               "Each piece is laid out again once saved and compared with the pages it should\n"
+               "hold (their count, and the first and last word of each); a piece that differs\n"
+               "is cut again on its own, and when it still differs it is kept and named in a\n"
+               "line starting with \"warning:\" with the pages expected and found.\n"
+               "--no-verify leaves this check out.\n"
+               "\n"
                "Exit status: 0 every document was split into all its pieces; 1 some document\n"
                "was not split or not completely (not found, unreadable, too short, failed,\n"
-               "pieces missing); 2 bad usage; 130/143 stopped by SIGINT/SIGTERM (the pieces\n"
-               "already made stay, and the program says how many).\n"
+               "pieces missing); 2 bad usage; 3 every document was split, but some piece\n"
+               "does not hold exactly the pages its name promises (see the warnings); 130/143\n"
+               "stopped by SIGINT/SIGTERM (the pieces already made stay, and the program says\n"
+               "how many).\n"
                "\n"
                "With --jobs N (1 to 8), N documents are split at once, each by a LibreOffice\n"
                "of its own (default: one per core, at most 4, and at most one per 2 GiB of\n"
@@ -427,6 +450,7 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
     TemporaryFiles::RemoveLeftovers();
     const QStringList documents = documentsOf(options, walkReports);
     std::atomic<int> status{0};
+    std::atomic<bool> differing{false};
     PieceNames pieceNames; // shared by the workers, so that no piece replaces another
     OrderedReporter ordered(reporter, static_cast<int>(documents.size()));
     const int jobs = options.jobs > 0 ? options.jobs : DefaultJobCount();
@@ -451,6 +475,9 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
         if (failed) {
             status = 1;
         }
+        if (feedback.differingPieces() > 0) {
+            differing = true;
+        }
         feedback.documentDone(!failed);
         ordered.documentDone(i);
     });
@@ -458,6 +485,10 @@ int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
         reportMessage(reporter, JobEvent::Level::Error,
                       QStringLiteral("No documents found to split."));
         status = 1;
+    }
+    // A document with missing pieces outweighs pieces that differ.
+    if (status == 0 && differing) {
+        status = 3;
     }
     return status;
 }

@@ -17,6 +17,7 @@ struct SplitJobOptions {
     QString extension = QStringLiteral("do*"); // pattern for folders named on the command line
     QStringList paths;                         // documents and folders, in the order given
     bool nullSeparated = false;                // piece paths end with NUL instead of newline
+    bool checkPieces = true;                   // lay every piece out again and compare it
 
     // For scripts; the designed behaviour without them.
     QList<PageRangeItem> ranges; // --ranges: these pieces instead of every pagesPerPiece pages
@@ -46,7 +47,7 @@ QString SplitJobUsage(const QString& programName);
 // Where a job's results and messages go.
 struct SplitJobReporter {
     std::function<void(const QString& piecePath)> pieceSaved;
-    std::function<void(const QString& text)> message; // too-short notes and failures
+    std::function<void(const QString& text)> message; // too-short notes, warnings and failures
     std::function<void(const QString& document, int index, int count, int startPage)> progress;
     // When set, every piece, message and finished document is told here (with its document and
     // pages) instead of to pieceSaved and message.
@@ -56,7 +57,8 @@ struct SplitJobReporter {
 // Splits every document of the job, options.jobs of them at once; a document that fails is
 // reported and the others go on. The reporter is called by one thread at a time, each document's
 // lines together and in the order of the documents. Folders are walked like the folder scan with
-// the job's extension pattern. Returns the exit status: 0 when every document gave pieces, 1 when
-// any gave none.
+// the job's extension pattern. A saved piece that does not hold the pages its name promises is
+// reported as a message starting with "warning:". Returns the exit status: 1 when any document
+// was not split or not completely, else 3 when any piece was reported so, else 0.
 int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
                 const SplitJobReporter& reporter);

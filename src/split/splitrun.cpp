@@ -19,6 +19,9 @@ const QString FolderMissing =
 const QString PagesOutOfRange =
     QStringLiteral("The number of pages per piece must be from 1 to 32767.");
 const QString Done = QStringLiteral("Done.");
+const QString DifferingPieces =
+    QStringLiteral("These pieces were saved, but they do not hold exactly the pages their names "
+                   "promise:\n");
 const QString StopQuestion = QStringLiteral(
     "Splitting is under way. Do you want to stop it?\r\n\r\nThe pieces made so far are kept.");
 const QString Stopped = QStringLiteral("Splitting was stopped. %1 piece(s) were made.");
@@ -161,6 +164,12 @@ void SplitRun::run()
     trap.run(132, [&] {
         setProgressValue(0);
         m_window.setProgressText(IdleProgressText);
+    });
+    // Pieces that do not hold exactly their pages were kept; the user is told which, once.
+    trap.run(133, [&] {
+        if (!feedback.differingPieces().isEmpty()) {
+            tell(DifferingPieces + feedback.differingPieces().join(QLatin1Char('\n')));
+        }
     });
     if (m_stopRequested) {
         trap.run(134, [&] { tell(Stopped.arg(feedback.piecesSaved())); });

@@ -35,6 +35,11 @@ void SplitRunFeedback::message(const QString& text)
     m_dialogs.messageBox(text, MessageFlags::OkOnly, AppTitle::application());
 }
 
+void SplitRunFeedback::pieceDiffers(const QString&, const QString& description)
+{
+    m_differing.append(description);
+}
+
 void SplitRunFeedback::yield()
 {
     m_window.yield();

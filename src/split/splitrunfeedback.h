@@ -2,6 +2,8 @@
 
 #include "split/splitdocument.h"
 
+#include <QStringList>
+
 class Dialogs;
 class SplitRunWindow;
 
@@ -17,7 +19,12 @@ public:
     void pieceStarted(int startPage) override;
     void pieceSaved(const QString& path) override;
     void message(const QString& text) override;
+    // Gathered for the one message at the end of the run.
+    void pieceDiffers(const QString& path, const QString& description) override;
     void yield() override;
+
+    // The pieces reported to pieceDiffers() so far, each with what differs, in order.
+    const QStringList& differingPieces() const { return m_differing; }
 
     // The pieces saved so far in the run.
     int piecesSaved() const { return m_piecesSaved; }
@@ -26,4 +33,5 @@ private:
     int m_piecesSaved = 0;
     SplitRunWindow& m_window;
     Dialogs& m_dialogs;
+    QStringList m_differing;
 };

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void splitsBesideSourceAndWalksFolders();
     void badDocumentIsReportedAndNextOneSplits();
     void tooShortDocumentGivesNoPieces();
+    void differingPieceIsWarnedAbout_data();
+    void differingPieceIsWarnedAbout();
 
 private:
     struct Run {
@@ -24,7 +26,8 @@ private:
         QStringList out;
         QString err;
     };
-    Run split(const QStringList& arguments);
+    // misreadPage: the test-only setting that has the check misread that page of the source.
+    Run split(const QStringList& arguments, int misreadPage = 0);
     QString makeDocx(const QString& folder, const QString& name, int pages);
     static QStringList officesStartedBy(qint64 pid);
 
@@ -67,10 +70,16 @@ QStringList CliSplitTest::officesStartedBy(qint64 pid)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-CliSplitTest::Run CliSplitTest::split(const QStringList& arguments)
+CliSplitTest::Run CliSplitTest::split(const QStringList& arguments, int misreadPage)
 {
     Run run;
     QProcess process;
+    if (misreadPage > 0) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLORY_TEST_MISREAD_PAGE"),
+                           QString::number(misreadPage));
+        process.setProcessEnvironment(environment);
+    }
     process.start(qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/quillory-split"),
                   arguments);
     run.pid = process.processId();
@@ -151,6 +160,56 @@ void CliSplitTest::tooShortDocumentGivesNoPieces()
         qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void CliSplitTest::differingPieceIsWarnedAbout_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("broken"); // a document that cannot be split comes first
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("checked") << QStringList{} << false << 3 << true;
+    QTest::newRow("--no-verify") << QStringList{"--no-verify"} << false << 0 << false;
+    QTest::newRow("a failed document outweighs it") << QStringList{} << true << 1 << true;
+}
+
+void CliSplitTest::differingPieceIsWarnedAbout()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, broken);
+    QFETCH(int, status);
+    QFETCH(bool, warned);
+
+    const QString out =
+        m_work.filePath(QStringLiteral("out-differing-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(out));
+    QStringList arguments =
+        options + QStringList{QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-o"), out};
+    if (broken) {
+        const QString brokenPath = out + QStringLiteral("/../broken-differing.docx");
+        QVERIFY(TestDocuments::writeFile(brokenPath, QByteArray("PK\x03\x04 no document")));
+        arguments << brokenPath;
+    }
+    arguments << m_threePages;
+
+    // The check reads page 2 of the source wrong, so its piece differs however it is cut.
+    const Run run = split(arguments, 2);
+    QCOMPARE(run.status, status);
+    // The piece is kept, with the others.
+    const QStringList pieces = {QDir(out).filePath(QStringLiteral("three (Page 1).docx")),
+                                QDir(out).filePath(QStringLiteral("three (Page 2).docx")),
+                                QDir(out).filePath(QStringLiteral("three (Page 3).docx"))};
+    QCOMPARE(run.out, pieces);
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    const QString warning =
+        QStringLiteral("warning: The piece \"%1\" should hold page 2 of 'three.docx', but its "
+                       "page 1 begins with \"Text\" where page 2 of the source begins with "
+                       "\"quillorymisread\".")
+            .arg(pieces[1]);
+    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.filter(QStringLiteral("warning")),
+             warned ? QStringList{warning} : QStringList{});
 }
 
 QTEST_GUILESS_MAIN(CliSplitTest)

@@ -28,6 +28,10 @@ void CliUsageTest::usage_data()
                           << "";
     QTest::newRow("help/short") << QStringList{"-h"} << 0 << "--pages N"
                                 << "";
+    QTest::newRow("help/no-verify") << QStringList{"--help"} << 0 << "--no-verify"
+                                    << "";
+    QTest::newRow("help/exit-3") << QStringList{"--help"} << 0 << "3 every document was split"
+                                 << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "quillory-split 1."
                              << "";
     QTest::newRow("no-paths") << QStringList{} << 2 << ""

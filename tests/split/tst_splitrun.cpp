@@ -130,6 +130,7 @@ private Q_SLOTS:
     void entriesAppendedDuringARunAreNotSplit();
     void declinedWordQuestionLeavesNoTrace();
     void failingDocumentsAreReportedAndTheRunGoesOn();
+    void differingPiecesAreNamedOnceBeforeDone();
 };
 
 void SplitRunTest::refusedBeforeAnythingIsTouched_data()
@@ -422,6 +423,50 @@ void SplitRunTest::failingDocumentsAreReportedAndTheRunGoesOn()
                      QStringLiteral("Done.")}));
     QCOMPARE(f.form.pointer(), 0);
     QVERIFY(!f.controller.run().SplitRunning());
+}
+
+void SplitRunTest::differingPiecesAreNamedOnceBeforeDone()
+{
+    Fixture f;
+    f.addEntries(
+        {QStringLiteral("/in/a.doc"), QStringLiteral("/in/b.doc"), QStringLiteral("/in/c.doc")});
+    QList<bool> checked;
+    f.duringSplit = [&](const QString& source, SplitFeedback& feedback) {
+        checked.append(feedback.checksPieces());
+        if (source.endsWith(QLatin1String("a.doc"))) {
+            feedback.pieceDiffers(QStringLiteral("/out/a (Page 2).doc"),
+                                  QStringLiteral("a, page 2: it has 2 pages, not 1."));
+        }
+        if (source.endsWith(QLatin1String("b.doc"))) {
+            throw AppError(QStringLiteral("Cannot open b.doc"), 5151, 312);
+        }
+        if (source.endsWith(QLatin1String("c.doc"))) {
+            feedback.pieceDiffers(QStringLiteral("/out/c (Page 1).doc"),
+                                  QStringLiteral("c, page 1: its page 1 ends with \"x\"."));
+        }
+    };
+
+    f.click();
+
+    // The window always checks; the differing pieces come in one message after the failure
+    // of b and before "Done.", in the order they were met.
+    QCOMPARE(checked, (QList<bool>{true, true, true}));
+    const QStringList texts = f.messageTexts();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts.at(0).contains(QLatin1String("Cannot open b.doc")), qPrintable(texts.at(0)));
+    QCOMPARE(texts.at(1), QStringLiteral("These pieces were saved, but they do not hold exactly "
+                                         "the pages their names promise:\n"
+                                         "a, page 2: it has 2 pages, not 1.\n"
+                                         "c, page 1: its page 1 ends with \"x\"."));
+    QCOMPARE(f.dialogs.messages.at(1).flags, 0);
+    QCOMPARE(f.dialogs.messages.at(1).title, AppTitle::application());
+    QCOMPARE(texts.at(2), QStringLiteral("Done."));
+
+    // A run without differing pieces says nothing of them.
+    f.dialogs.messages.clear();
+    f.duringSplit = nullptr;
+    f.click();
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Done.")});
 }
 
 QTEST_MAIN(SplitRunTest)

@@ -1,6 +1,7 @@
 // The page cutter as a UNO component that the program loads into its own office process.
 
 #include "office/cutter/pagecutter.h"
+#include "office/cutter/pageendsreader.h"
 #include "office/cutterprotocol.h"
 #include "office/markslost.h"
 #include "office/uno.h"
@@ -154,6 +155,9 @@ private:
         if (command.equalsAscii(Do::Map)) {
             return uno::Any(map(arguments.model));
         }
+        if (command.equalsAscii(Do::ReadPageEnds)) {
+            return uno::Any(pageEnds(arguments.model));
+        }
         PageCutter& cutter = mapped();
         if (command.equalsAscii(Do::NeedsStyleChange)) {
             return uno::Any(cutter.needsStyleChange(arguments.page));
@@ -236,6 +240,21 @@ private:
         m_cutter = std::move(cutter);
         m_states.clear();
         return m_cutter->pageCount();
+    }
+
+    static uno::Sequence<rtl::OUString> pageEnds(const Reference<frame::XModel>& model)
+    {
+        if (!model.is()) {
+            throw AppError(QStringLiteral("No document was given to read"));
+        }
+        const QList<PageEnds> pages = ReadPageEnds(model);
+        uno::Sequence<rtl::OUString> lines(static_cast<sal_Int32>(pages.size() * 2));
+        rtl::OUString* line = lines.getArray();
+        for (const PageEnds& page : pages) {
+            *line++ = Uno::str(page.firstLine);
+            *line++ = Uno::str(page.lastLine);
+        }
+        return lines;
     }
 
     PageCutter& mapped()

@@ -1,0 +1,27 @@
+// What the check of a saved piece reads from a loaded document.
+
+#include "office/officedocument.h"
+
+#include "office/officeimpl.h"
+#include "office/remotecutter.h"
+#include "shell/apperror.h"
+
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+
+using namespace com::sun::star;
+using com::sun::star::uno::Reference;
+using com::sun::star::uno::UNO_QUERY;
+
+QList<PageEnds> OfficeDocument::pageEnds()
+{
+    QList<PageEnds> pages;
+    m_office.impl().call(QStringLiteral("Reading the text of the pages"), Uno::LayoutLimit, [&] {
+        const Reference<frame::XModel> model(m_impl->component, UNO_QUERY);
+        if (!model.is() || !Reference<text::XTextDocument>(model, UNO_QUERY).is()) {
+            throw AppError(QStringLiteral("The file is not a text document"));
+        }
+        pages = RemoteCutter::readPageEnds(m_office.impl().context, model);
+    });
+    return pages;
+}
