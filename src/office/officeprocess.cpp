@@ -436,11 +436,15 @@ QList<pid_t> OfficeProcess::processes() const
     }
     // The launcher becomes oosplash, which starts soffice.bin as its child.
     QList<pid_t> pids{launcher};
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(launcher));
-    if (children.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& child : children.readAll().split(' ')) {
-            if (const int pid = child.trimmed().toInt(); pid > 0) {
-                pids.append(pid);
+    // A child is listed under the thread that started it, which need not be the main one.
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(launcher);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (children.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& child : children.readAll().split(' ')) {
+                if (const int pid = child.trimmed().toInt(); pid > 0) {
+                    pids.append(pid);
+                }
             }
         }
     }
