@@ -34,6 +34,12 @@ public:
     // officedocumentpages.cpp.
     QList<PageEnds> pageEnds();
 
+    // Updates every field of the loaded document (page counts, references, sequence numbers) as
+    // printing or a PDF export does, so that the layout read afterwards is the one a reader gets:
+    // a document laid out on loading shows the values its file stored. Changes only the loaded
+    // copy. Defined in officedocumentpages.cpp.
+    void updateFields();
+
     // The page layout in force on the given page (1-based).
     PageSetup pageSetup(int page = 1);
     // Writes the page layout to the page style in force on the first page.

@@ -8,6 +8,8 @@
 
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/util/XRefreshable.hpp>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -24,4 +26,18 @@ QList<PageEnds> OfficeDocument::pageEnds()
         pages = RemoteCutter::readPageEnds(m_office.impl().context, model);
     });
     return pages;
+}
+
+void OfficeDocument::updateFields()
+{
+    m_office.impl().call(QStringLiteral("Updating the fields"), Uno::LayoutLimit, [&] {
+        const Reference<text::XTextFieldsSupplier> fields(m_impl->component, UNO_QUERY);
+        if (!fields.is()) {
+            return;
+        }
+        const Reference<util::XRefreshable> all(fields->getTextFields(), UNO_QUERY);
+        if (all.is()) {
+            all->refresh();
+        }
+    });
 }

@@ -60,6 +60,7 @@ QString PieceChecker::difference(Office& office, int first, int last, const QStr
     QList<PageEnds> found;
     try {
         const std::unique_ptr<OfficeDocument> piece = office.open(path);
+        piece->updateFields();
         found = piece->pageEnds();
         piece->close();
     } catch (const AppError& error) {

@@ -135,6 +135,41 @@ public:
                       .arg(paragraph(QStringLiteral("SpacedBelow"), text));
         return *this;
     }
+    // A table with a heading row ("No", "Entry") that the layout repeats on every page it runs
+    // on to, and rows of a narrow first column holding the row's number and a wide second one
+    // holding "label n", so that a page's first line in the table spans two cells.
+    FodtWriter& headedTable(const QString& label, int rows)
+    {
+        m_body += QStringLiteral("<table:table table:name=\"T%1\" table:style-name=\"Headed\">"
+                                 "<table:table-column table:style-name=\"Narrow\"/>"
+                                 "<table:table-column table:style-name=\"Wide\"/>"
+                                 "<table:table-header-rows><table:table-row><table:table-cell>"
+                                 "<text:p>No</text:p></table:table-cell><table:table-cell>"
+                                 "<text:p>Entry</text:p></table:table-cell></table:table-row>"
+                                 "</table:table-header-rows>")
+                      .arg(++m_tables);
+        for (int r = 1; r <= rows; ++r) {
+            m_body += QStringLiteral("<table:table-row><table:table-cell><text:p>%1</text:p>"
+                                     "</table:table-cell><table:table-cell><text:p>%2 %1</text:p>"
+                                     "</table:table-cell></table:table-row>")
+                          .arg(r)
+                          .arg(label);
+        }
+        m_body += QStringLiteral("</table:table>");
+        return *this;
+    }
+    // A paragraph holding a bookmark around "target" and a reference to it whose stored text,
+    // shown until the fields are updated, is `stored`.
+    FodtWriter& staleReference(const QString& stored)
+    {
+        m_body += QStringLiteral("<text:p text:style-name=\"P\"><text:bookmark-start "
+                                 "text:name=\"mark\"/>target<text:bookmark-end "
+                                 "text:name=\"mark\"/> <text:bookmark-ref "
+                                 "text:reference-format=\"text\" text:ref-name=\"mark\">%1"
+                                 "</text:bookmark-ref></text:p>")
+                      .arg(stored.toHtmlEscaped());
+        return *this;
+    }
     // A paragraph on the current page.
     FodtWriter& text(const QString& text)
     {
@@ -234,6 +269,13 @@ private:
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "<style:style style:name=\"Headed\" style:family=\"table\">"
+                   "<style:table-properties style:width=\"17cm\" table:align=\"left\"/>"
+                   "</style:style>"
+                   "<style:style style:name=\"Narrow\" style:family=\"table-column\">"
+                   "<style:table-column-properties style:column-width=\"1.5cm\"/></style:style>"
+                   "<style:style style:name=\"Wide\" style:family=\"table-column\">"
+                   "<style:table-column-properties style:column-width=\"15.5cm\"/></style:style>"
                    "<style:style style:name=\"SpacedBelow\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:margin-bottom=\"4cm\"/></style:style>"
                    "<style:style style:name=\"BreakTable\" style:family=\"table\" "

@@ -45,6 +45,9 @@ private Q_SLOTS:
     void pageBrokenInsideAParagraph();
     void pieceHoldingItsPagesPasses_data();
     void pieceHoldingItsPagesPasses();
+    void piecesOfATableReadAsTheirSourcePages_data();
+    void piecesOfATableReadAsTheirSourcePages();
+    void pieceIsReadWithItsFieldsUpdated();
     void differingPieceIsCaughtAndCutAgain();
     void pieceThatStillDiffersIsReported();
 
@@ -154,6 +157,70 @@ void PieceCheckerTest::pieceHoldingItsPagesPasses()
 
     QCOMPARE(checker.check(*m_office, 2, 4, piece), QString());
     QCOMPARE(digest(piece), before); // a piece that holds its pages is left as it is
+}
+
+void PieceCheckerTest::piecesOfATableReadAsTheirSourcePages_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("odt") << "odt";
+    QTest::newRow("docx") << "docx";
+}
+
+void PieceCheckerTest::piecesOfATableReadAsTheirSourcePages()
+{
+    // A table with a repeated heading row runs over several pages after a paragraph. A piece cut
+    // inside it begins with the emptied paragraph the cut keeps and holds the heading row once,
+    // as a row of its own; the source's page shows the repeated copy. Both must read as the same
+    // first line, whichever cell the cursor enters the table by.
+    QFETCH(QString, format);
+    FodtWriter writer;
+    writer.page(QStringLiteral("Opening words.")).headedTable(QStringLiteral("entry"), 150);
+    const QString fodt = write(writer, QStringLiteral("headed.fodt"));
+    const QString source = m_work.filePath(QStringLiteral("headed.") + format);
+    {
+        auto document = m_office->open(fodt);
+        document->saveAs(source, format == QLatin1String("docx")
+                                     ? QStringLiteral("MS Word 2007 XML")
+                                     : QStringLiteral("writer8"));
+        document->close();
+    }
+    auto document = m_office->open(source);
+    PieceChecker checker(*document, source);
+    const int pages = document->pageCount();
+    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+    for (const auto& [first, last] : {std::pair{2, 3}, std::pair{3, 3}, std::pair{4, pages}}) {
+        const QString piece =
+            m_work.filePath(QStringLiteral("headed-%1-%2.%3").arg(first).arg(last).arg(format));
+        document->savePages(first, last, piece);
+        QCOMPARE(checker.difference(*m_office, first, last, piece), QString());
+    }
+}
+
+void PieceCheckerTest::pieceIsReadWithItsFieldsUpdated()
+{
+    // A reference whose stored text fills pages shows one word once the fields are updated, as
+    // they are when the piece is printed or exported: the check reads the piece that way.
+    QStringList words;
+    for (int i = 1; i <= 1200; ++i) {
+        words << QStringLiteral("stale");
+    }
+    FodtWriter stale;
+    stale.page(QStringLiteral("Alpha begins.")).staleReference(words.join(QLatin1Char(' ')));
+    stale.text(QStringLiteral("Omega ends."));
+    const QString piece = write(stale, QStringLiteral("stale.fodt"));
+    FodtWriter fresh;
+    fresh.page(QStringLiteral("Alpha begins.")).staleReference(QStringLiteral("target"));
+    fresh.text(QStringLiteral("Omega ends."));
+    const QString source = write(fresh, QStringLiteral("fresh.fodt"));
+    {
+        auto loaded = m_office->open(piece);
+        QVERIFY2(loaded->pageCount() >= 2, "the stored text should fill more than a page");
+        loaded->updateFields();
+        QCOMPARE(loaded->pageCount(), 1);
+    }
+    auto document = m_office->open(source);
+    PieceChecker checker(*document, source);
+    QCOMPARE(checker.difference(*m_office, 1, 1, piece), QString());
 }
 
 void PieceCheckerTest::differingPieceIsCaughtAndCutAgain()
