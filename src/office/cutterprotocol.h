@@ -29,6 +29,8 @@ namespace Do {
 inline constexpr char Map[] = "Map"; // Model: reads the page map; returns the page count
 // Page (the first page of a piece): whether the piece needs its page style changed
 inline constexpr char NeedsStyleChange[] = "NeedsStyleChange";
+// Page (the first page of a piece): whether the piece's first page must be made a left-hand one
+inline constexpr char StartsOnLeftPage[] = "StartsOnLeftPage";
 // One step of the halving, as one undo context; each returns whether there is anything to undo.
 inline constexpr char RemoveAfter[] = "RemoveAfter";   // Page: everything after that page
 inline constexpr char RemoveBefore[] = "RemoveBefore"; // Page: everything before that page

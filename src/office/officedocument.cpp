@@ -3,6 +3,7 @@
 #include "office/fileurl.h"
 #include "office/office.h"
 #include "office/officeimpl.h"
+#include "office/pagesides.h"
 #include "office/remotecutter.h"
 #include "shell/apperror.h"
 
@@ -237,6 +238,10 @@ void OfficeDocument::mapPagesOnce()
     m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
         state.cutter = std::make_unique<RemoteCutter>(m_office.impl().context, model);
     });
+    static const QStringList openDocumentFilters{QStringLiteral("writer8"),
+                                                 QStringLiteral("writer8_template"),
+                                                 QStringLiteral("OpenDocument Text Flat XML")};
+    state.sidesFollowLayout = openDocumentFilters.contains(filterName());
 }
 
 void OfficeDocument::savePages(int first, int last, const QString& path)
@@ -256,19 +261,24 @@ void OfficeDocument::savePages(int first, int last, const QString& path, bool re
         throw AppError(
             QStringLiteral("Pages %1 to %2 are not in the document").arg(first).arg(last));
     }
-    m_office.impl().call(QStringLiteral("Cutting out the pages"),
-                         Uno::cutLimit(state.cutter->pageCount()), [&] {
-                             // Until the undo has given the document back whole, a failure leaves
-                             // it changed: the document is then read again from its file for the
-                             // next piece.
-                             state.needsReload = true;
-                             state.cutter->cutPiece(first, last);
-                             store(model, path, QString());
-                             if (reloadNext) {
-                                 return;
-                             }
-                             state.needsReload = !state.cutter->uncutPiece();
-                         });
+    bool leftStart = false;
+    m_office.impl().call(
+        QStringLiteral("Cutting out the pages"), Uno::cutLimit(state.cutter->pageCount()), [&] {
+            // Until the undo has given the document back whole, a failure leaves
+            // it changed: the document is then read again from its file for the
+            // next piece.
+            state.needsReload = true;
+            state.cutter->cutPiece(first, last);
+            store(model, path, QString());
+            leftStart = m_impl->sidesFollowLayout && state.cutter->startsOnLeftPage(first);
+            if (reloadNext) {
+                return;
+            }
+            state.needsReload = !state.cutter->uncutPiece();
+        });
+    if (leftStart) {
+        mendFirstPage(path, false, true);
+    }
 }
 
 // The cut steps on the loaded document: each is one call to the office, under the time limit
@@ -335,14 +345,17 @@ public:
     void saveCut(int firstPage, const QString& path) override
     {
         bool styleChange = false;
+        bool leftStart = false;
         run([&] {
             const bool changed = cutter().removeMarks();
             store(m_model, path, QString());
             cutter().undo(changed);
             styleChange = cutter().needsStyleChange(firstPage);
+            leftStart =
+                m_document.m_impl->sidesFollowLayout && cutter().startsOnLeftPage(firstPage);
         });
-        if (styleChange) {
-            m_document.showOrdinaryHeaderFirst(path);
+        if (styleChange || leftStart) {
+            m_document.mendFirstPage(path, styleChange, leftStart);
         }
     }
 
@@ -396,16 +409,22 @@ void OfficeDocument::reloadFromFile()
     fresh->impl().component.clear();
 }
 
-void OfficeDocument::showOrdinaryHeaderFirst(const QString& path)
+void OfficeDocument::mendFirstPage(const QString& path, bool ordinaryHeader, bool leftStart)
 {
-    // The piece begins inside a run of a page style whose first page has a header of its own:
-    // as on its source page, its first page shows the style's ordinary header. Changing the
-    // style in the cut document would empty its undo stack, so the saved piece is changed.
+    // Changing a page style in the cut document would empty its undo stack, so the saved piece
+    // is changed.
     std::unique_ptr<OfficeDocument> piece = m_office.open(path);
     m_office.impl().call(QStringLiteral("Saving the piece"), Uno::StoreLimit, [&] {
         const Reference<frame::XModel> model = modelOf(piece->impl());
-        const Reference<beans::XPropertySet> style = pageStyleOfPage(model, 1);
-        style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(true));
+        if (ordinaryHeader) {
+            // The piece begins inside a run of a page style whose first page has a header of
+            // its own: as on its source page, its first page shows the style's ordinary header.
+            const Reference<beans::XPropertySet> style = pageStyleOfPage(model, 1);
+            style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(true));
+        }
+        if (leftStart) {
+            SwapPageSides(model);
+        }
         store(model, path, QString());
     });
     piece->close();

@@ -87,8 +87,10 @@ private:
     void mapPagesOnce();
     // Closes the document, cut or not, and loads it again from its file.
     void reloadFromFile();
-    // Makes the first page of the saved piece at path show its page style's ordinary header.
-    void showOrdinaryHeaderFirst(const QString& path);
+    // Mends the first page of the saved piece at path: makes it show its page style's ordinary
+    // header (ordinaryHeader), or show its pages with left and right the other way round, as a
+    // piece beginning on a left-hand page of the source must (leftStart), or both.
+    void mendFirstPage(const QString& path, bool ordinaryHeader, bool leftStart);
 
     Office& m_office;
     std::unique_ptr<Impl> m_impl;

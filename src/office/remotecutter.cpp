@@ -108,6 +108,12 @@ bool RemoteCutter::needsStyleChange(int firstPage)
                      {{CutterProtocol::Page, uno::Any(sal_Int32(firstPage))}}));
 }
 
+bool RemoteCutter::startsOnLeftPage(int firstPage)
+{
+    return truth(run(CutterProtocol::Do::StartsOnLeftPage,
+                     {{CutterProtocol::Page, uno::Any(sal_Int32(firstPage))}}));
+}
+
 bool RemoteCutter::removeAfter(int page)
 {
     return truth(

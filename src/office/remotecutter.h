@@ -33,6 +33,9 @@ public:
     // True when a piece starting at that page begins inside a run of a page style with a
     // first-page header of its own, so that its first page must be told to show the ordinary one.
     bool needsStyleChange(int firstPage);
+    // True when the piece starting at that page begins on a left-hand page of a page style whose
+    // left and right pages differ, which a piece's first page is not by itself.
+    bool startsOnLeftPage(int firstPage);
 
     // The steps of the halving; each returns whether it changed the document.
     bool removeAfter(int page);

@@ -105,6 +105,13 @@ public:
         m_firstHeader = text;
         return *this;
     }
+    // The ordinary page style gets a header of its own for left-hand pages, shown there instead
+    // of HEADERMARK.
+    FodtWriter& leftPageHeader(const QString& text)
+    {
+        m_leftHeader = text;
+        return *this;
+    }
     // A table of one cell holding a table of rows "label 1".."label n" between two paragraphs.
     FodtWriter& nestedTable(const QString& label, int rows)
     {
@@ -315,17 +322,23 @@ private:
                    "</style:master-page>"
                    "</office:master-styles>"
                    "<office:body><office:text>%2</office:text></office:body></office:document>\n")
-            .arg(
-                scripts, m_body,
-                m_firstHeader.isEmpty()
-                    ? QString()
-                    : QStringLiteral("<style:header-first><text:p>%1</text:p></style:header-first>")
-                          .arg(m_firstHeader.toHtmlEscaped()));
+            .arg(scripts, m_body,
+                 (m_firstHeader.isEmpty()
+                      ? QString()
+                      : QStringLiteral(
+                            "<style:header-first><text:p>%1</text:p></style:header-first>")
+                            .arg(m_firstHeader.toHtmlEscaped())) +
+                     (m_leftHeader.isEmpty()
+                          ? QString()
+                          : QStringLiteral(
+                                "<style:header-left><text:p>%1</text:p></style:header-left>")
+                                .arg(m_leftHeader.toHtmlEscaped())));
     }
 
     QString m_body;
     QString m_markerPath;
     QString m_firstHeader;
+    QString m_leftHeader;
     int m_tables = 0;
     bool m_afterLandscape = false;
 };

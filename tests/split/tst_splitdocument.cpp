@@ -144,6 +144,7 @@ private Q_SLOTS:
     void landscapeHeadersAndTables();
     void firstPageHeaderOnlyWhereItsRunBegins_data();
     void firstPageHeaderOnlyWhereItsRunBegins();
+    void pieceBeginningOnALeftPage();
     void tableWithMergedCellsOverPages_data();
     void tableWithMergedCellsOverPages();
     void protectedSectionsAreCutAndStayProtected();
@@ -497,6 +498,42 @@ void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
         QVERIFY2(text.contains("HEADERMARK") == sourcePages[i].contains("HEADERMARK"),
                  qPrintable(text));
     }
+}
+
+void SplitDocumentTest::pieceBeginningOnALeftPage()
+{
+    // Left-hand pages have a header of their own, and a chapter must begin on a right-hand page.
+    // A piece cut from a left-hand page shows its pages as the source did: the left header first,
+    // the chapter on the next page with no blank page put before it. (OpenDocument only: Word
+    // tells left from right by the page number, which the pieces keep.)
+    FodtWriter writer;
+    writer.leftPageHeader("LEFTMARK")
+        .page("Page one")
+        .page("Page two")
+        .rightPage("Chapter three")
+        .page("Page four");
+    const QString fodt = m_work->filePath("sides.fodt");
+    writer.write(fodt);
+    const QString source = convert(fodt, "sides.odt", "writer8");
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split(QLatin1Char('\f'));
+    QCOMPARE(pages, 4);
+    QVERIFY(sourcePages[1].contains("LEFTMARK") && sourcePages[3].contains("LEFTMARK"));
+    QVERIFY(sourcePages[0].contains("HEADERMARK") && !sourcePages[0].contains("LEFTMARK"));
+
+    const QString piece = QDir(m_folder).filePath("sides (Page 2-4).odt");
+    {
+        auto document = m_office->open(source);
+        document->savePages(2, 4, piece);
+    }
+    int count = 0;
+    const QStringList piecePages = pdfTextOf(piece, &count).split(QLatin1Char('\f'));
+    QCOMPARE(count, 3);
+    QVERIFY2(piecePages[0].contains("LEFTMARK") && piecePages[0].contains("Page two"),
+             qPrintable(piecePages[0]));
+    QVERIFY2(piecePages[1].contains("Chapter three"), qPrintable(piecePages[1]));
+    QVERIFY2(piecePages[2].contains("LEFTMARK") && piecePages[2].contains("Page four"),
+             qPrintable(piecePages[2]));
 }
 
 void SplitDocumentTest::tableWithMergedCellsOverPages_data()

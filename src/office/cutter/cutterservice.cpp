@@ -162,6 +162,9 @@ private:
         if (command.equalsAscii(Do::NeedsStyleChange)) {
             return uno::Any(cutter.needsStyleChange(arguments.page));
         }
+        if (command.equalsAscii(Do::StartsOnLeftPage)) {
+            return uno::Any(cutter.startsOnLeftPage(arguments.page));
+        }
         if (command.equalsAscii(Do::RemoveAfter)) {
             return uno::Any(step([&] { cutter.removeAfterPage(arguments.page); }));
         }

@@ -9,6 +9,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/PageStyleLayout.hpp>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -81,6 +82,46 @@ bool FirstPage::needsStyleChange(int first)
         m_firstShared.insert(name, Property::get(style, "FirstIsShared", true));
     }
     return !m_firstShared.value(name);
+}
+
+bool FirstPage::startsOnLeftPage(int first)
+{
+    if (first <= 1 || first > m_map.pageCount() || !hasSidedPages()) {
+        return false;
+    }
+    // Pages alternate from the first, blank pages the layout inserts counted, and the first is a
+    // right-hand one unless its page style is for left pages only.
+    bool firstIsLeft = false;
+    const QString& firstStyle = m_map.start(1).pageStyle;
+    if (!firstStyle.isEmpty()) {
+        const Reference<uno::XInterface> style(
+            Uno::pageStyles(m_model)->getByName(Uno::str(firstStyle)), UNO_QUERY_THROW);
+        firstIsLeft = Property::get(style, "PageStyleLayout", style::PageStyleLayout_ALL) ==
+                      style::PageStyleLayout_LEFT;
+    }
+    return (first % 2 == 0) != firstIsLeft;
+}
+
+bool FirstPage::hasSidedPages()
+{
+    if (!m_sided.has_value()) {
+        m_sided = false;
+        const Reference<container::XNameAccess> styles = Uno::pageStyles(m_model);
+        for (const rtl::OUString& name : styles->getElementNames()) {
+            const Reference<uno::XInterface> style(styles->getByName(name), UNO_QUERY_THROW);
+            const bool headers = Property::get(style, "HeaderIsOn", false) &&
+                                 !Property::get(style, "HeaderIsShared", true);
+            const bool footers = Property::get(style, "FooterIsOn", false) &&
+                                 !Property::get(style, "FooterIsShared", true);
+            if (headers || footers ||
+                Property::get(style, "PageStyleLayout", style::PageStyleLayout_ALL) !=
+                    style::PageStyleLayout_ALL) {
+                m_sided = true;
+                break;
+            }
+        }
+    }
+    return *m_sided;
 }
 
 void FirstPage::prepare(int first)

@@ -53,6 +53,8 @@ public:
     // True when a piece starting at page first needs prepare(): it begins inside a run of a
     // page style that may have a first-page header of its own.
     bool needsStyleChange(int first) { return m_firstPage.needsStyleChange(first); }
+    // True when a piece starting at page first must begin on a left-hand page (see FirstPage).
+    bool startsOnLeftPage(int first) { return m_firstPage.startsOnLeftPage(first); }
 
     // Whether a missing mark is taken for a page with nothing of its own (the default) or, while
     // cuts are nested, reported as MarksLost.
