@@ -68,10 +68,20 @@ QByteArray childRealPath(const QByteArray& parentReal, const QByteArray& name)
 
 } // namespace
 
-FolderWalk::FolderWalk(Dialogs& dialogs, std::function<void()> yield)
-    : m_dialogs(dialogs)
+FolderWalk::FolderWalk(Report report, std::function<void()> yield)
+    : m_report(std::move(report))
     , m_yield(std::move(yield))
     , m_ownFiles(TemporaryFiles::OwnFiles::load())
+{
+}
+
+FolderWalk::FolderWalk(Dialogs& dialogs, std::function<void()> yield)
+    : FolderWalk(
+          [&dialogs](int statement, const QString& description) {
+              ShowApplicationError(dialogs, TrapLocation::addFolder("GetSubDirectories2016"),
+                                   statement, description);
+          },
+          std::move(yield))
 {
 }
 
@@ -144,7 +154,9 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse)
 void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
 {
     // Each invocation has its own trap, so a failure names the innermost level's statement.
-    ErrorTrap trap(m_dialogs, TrapLocation::addFolder("GetSubDirectories2016"));
+    ErrorTrap trap([this](const QString&, int line,
+                          const QString& description) { m_report(line, description); },
+                   QString());
     QStringList newList;
     trap.run(StartNewList, [&] { newList.clear(); });
 

@@ -8,9 +8,10 @@
 #include "shell/paths.h"
 #include "shell/pointerrule.h"
 #include "split/clipboardkeeper.h"
-#include "split/splitrunfeedback.h"
+#include "split/pieceplan.h"
+#include "split/splitengine.h"
+#include "split/splitjob.h"
 #include "split/splitrunwindow.h"
-#include "split/temporaryfiles.h"
 
 namespace {
 const QString NoFilesAdded = QStringLiteral("No files added.");
@@ -26,6 +27,26 @@ const QString StopQuestion = QStringLiteral(
     "Splitting is under way. Do you want to stop it?\r\n\r\nThe pieces made so far are kept.");
 const QString Stopped = QStringLiteral("Splitting was stopped. %1 piece(s) were made.");
 const QString IdleProgressText = QStringLiteral("Progress Bar");
+
+// The window's splitter as the job's engine: the window splits one document after the other, in
+// its own office.
+class SplitterEngine : public SplitEngine {
+public:
+    explicit SplitterEngine(const SplitRun::Splitter& splitter)
+        : m_splitter(splitter)
+    {
+    }
+
+    Splitter splitterForWorker() override
+    {
+        return [this](const QString& source, const SplitRequest& request, SplitFeedback& feedback) {
+            m_splitter(source, request.layout.pagesPerPiece, feedback);
+        };
+    }
+
+private:
+    const SplitRun::Splitter& m_splitter;
+};
 } // namespace
 
 SplitRun::SplitRun(SplitRunWindow& window, Dialogs& dialogs, ClipboardKeeper& clipboard,
@@ -109,7 +130,7 @@ void SplitRun::run()
     });
     // Fewer than one page per piece would never finish a document: refused before anything is
     // touched.
-    if (m_pagesPerPiece < 1) {
+    if (!PagesPerPieceInRange(m_pagesPerPiece)) {
         trap.run(108, [&] { tell(PagesOutOfRange); });
         return;
     }
@@ -125,34 +146,31 @@ void SplitRun::run()
         return;
     }
 
-    // What a run of the program that was killed left beside documents goes first, so that it is
-    // neither kept nor split.
-    trap.run(115, [&] { TemporaryFiles::RemoveLeftovers(); });
     int count = 0;
     trap.run(116, [&] { count = m_window.entryCount(); });
-    SplitRunFeedback feedback(m_window, m_dialogs);
-    for (int index = 1; index <= count; ++index) {
-        QString source;
-        trap.run(118, [&] { source = m_window.entryText(index); });
-        trap.run(120, [&] { setProgressValue(static_cast<double>(index) / count * 100.0); });
-        trap.run(122, [&] {
-            m_window.setProgressText(QStringLiteral("Processing: ") + Paths::FileNameOf(source));
-        });
-        trap.run(124, [&] { m_window.yield(); });
-        trap.run(126, [&] {
-            try {
-                m_splitter(source, m_pagesPerPiece, feedback);
-            } catch (const AppError&) {
-                // A document abandoned because the user stopped the run is no failure.
-                if (!m_stopRequested) {
-                    throw;
-                }
-            }
-        });
-        if (m_stopRequested) {
-            break;
+    QStringList differing; // pieces kept although they differ, told once at the end
+    SplitterEngine engine(m_splitter);
+    SplitJobSettings settings;
+    settings.request.layout.pagesPerPiece = m_pagesPerPiece;
+    SplitJob job(settings, engine, [&](const JobEvent& event) { show(event, trap, differing); });
+    // The save option is read at every use: it may change during the run.
+    job.setChosenFolder([this]() -> std::optional<QString> {
+        if (m_window.saveToChosenFolder()) {
+            return m_window.outputFolderText();
         }
-    }
+        return std::nullopt;
+    });
+    job.setYield([this] { m_window.yield(); });
+    m_job = &job;
+    SplitJobResult result;
+    trap.run(126, [&] {
+        result = job.run(count, [&](int index) {
+            QString source;
+            trap.run(118, [&] { source = m_window.entryText(index + 1); });
+            return source;
+        });
+    });
+    m_job = nullptr;
 
     trap.run(127, [&] {
         if (m_runEnded) {
@@ -167,15 +185,48 @@ void SplitRun::run()
     });
     // Pieces that do not hold exactly their pages were kept; the user is told which, once.
     trap.run(133, [&] {
-        if (!feedback.differingPieces().isEmpty()) {
-            tell(DifferingPieces + feedback.differingPieces().join(QLatin1Char('\n')));
+        if (!differing.isEmpty()) {
+            tell(DifferingPieces + differing.join(QLatin1Char('\n')));
         }
     });
     if (m_stopRequested) {
-        trap.run(134, [&] { tell(Stopped.arg(feedback.piecesSaved())); });
+        trap.run(134, [&] { tell(Stopped.arg(result.piecesSaved)); });
         return;
     }
     trap.run(134, [&] { tell(Done); });
+}
+
+void SplitRun::show(const JobEvent& event, ErrorTrap& trap, QStringList& differing)
+{
+    switch (event.kind) {
+    case JobEvent::Kind::DocumentStarted:
+        trap.run(120,
+                 [&] { setProgressValue(static_cast<double>(event.index) / event.count * 100.0); });
+        trap.run(122, [&] {
+            m_window.setProgressText(QStringLiteral("Processing: ") +
+                                     Paths::FileNameOf(event.source));
+        });
+        trap.run(124, [&] { m_window.yield(); });
+        break;
+    case JobEvent::Kind::PieceStarted:
+        // The window names no saved piece; the bar shows the first page of the piece under way.
+        m_window.setProgressText(QString::number(event.first));
+        break;
+    case JobEvent::Kind::PieceDiffers:
+        differing.append(event.text);
+        break;
+    case JobEvent::Kind::Message:
+        if (event.level == JobEvent::Level::Error) {
+            // Reported as the failure of the statement that handed the document over, or with
+            // the statement number the failure carries.
+            trap.run(126, [&] { throw AppError(event.text, 0, event.line); });
+        } else {
+            m_dialogs.messageBox(event.text, MessageFlags::OkOnly, AppTitle::application());
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 bool SplitRun::askToStop()
@@ -194,6 +245,9 @@ bool SplitRun::askToStop()
         return false;
     }
     m_stopRequested = true;
+    if (m_job != nullptr) {
+        m_job->stop();
+    }
     if (m_stopWork) {
         m_stopWork();
     }
