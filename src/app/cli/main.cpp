@@ -193,6 +193,10 @@ int main(int argc, char* argv[])
     OfficeSplitEngine engine;
     SplitJob job(settingsOf(arguments.options), engine,
                  [&printer](const JobEvent& event) { printer.show(event); });
+    const QString outFolder = arguments.options.outFolder;
+    if (!outFolder.isEmpty()) {
+        job.setChosenFolder([outFolder] { return std::optional<QString>(outFolder); });
+    }
     const SplitJobResult result = job.run(documents);
     printer.clearProgress();
     return result.status();
