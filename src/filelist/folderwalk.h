@@ -62,22 +62,6 @@ public:
     static bool HasUnsafeNameChars(const QByteArray& nativeName);
     static bool HasUnsafeNameChars(const QString& name);
 
-    // Statement numbers of the walk, as the failure message reports them.
-    enum Statement {
-        StartNewList = 100,
-        CheckFolder = 104,
-        CheckLength = 106,
-        YieldBeforeRead = 108,
-        CheckWalkable = 110,
-        ReadSubFolders = 112,
-        YieldPerName = 116,
-        TakeName = 118,
-        Recurse = 130,
-        CheckCollected = 140,
-        YieldPerCollected = 142,
-        AppendCollected = 144,
-    };
-
 private:
     struct WalkState {
         QHash<QString, QByteArray> realPathOf; // folder list entry -> its real path

@@ -5,6 +5,7 @@
 #include "office/officesession.h"
 #include "shell/apperror.h"
 #include "shell/paths.h"
+#include "shell/statements.h"
 #include "split/fileops.h"
 #include "split/passwordcheck.h"
 #include "split/piecechecker.h"
@@ -19,26 +20,8 @@
 
 namespace {
 
-// Statement numbers of the steps, reported with a failure.
-namespace Step {
-constexpr int CheckPagesPerPiece = 300;
-constexpr int CheckSource = 301;
-constexpr int TemporaryFiles = 302;
-constexpr int StartOffice = 304;
-constexpr int OpenDocument = 306;
-constexpr int CountPages = 308;
-constexpr int TooShort = 310;
-constexpr int Plan = 312;
-constexpr int ReadSourcePages = 314;
-constexpr int PieceStarted = 320;
-constexpr int PiecePath = 330;
-constexpr int CutPiece = 340;
-constexpr int SavePiece = 350;
-constexpr int QuitOffice = 400;
-} // namespace Step
-
-// The failure number of a step that the office could not carry out.
-constexpr int AutomationError = 440;
+// The statement numbers of the steps, reported with a failure.
+namespace Step = Statement::SplitDocument;
 
 // Runs one step; a failure leaves it as an AppError that names the step's document and carries
 // the step's statement number.
@@ -51,11 +34,11 @@ void runStep(int line, const QString& documentName, const std::function<void()>&
             throw; // a step inside this one has named itself already
         }
         throw AppError(QStringLiteral("%1 (document '%2')").arg(error.description(), documentName),
-                       error.number() != 0 ? error.number() : AutomationError, line);
+                       error.number() != 0 ? error.number() : ErrorNumber::Automation, line);
     } catch (const std::exception& error) {
         throw AppError(QStringLiteral("%1 (document '%2')")
                            .arg(QString::fromLocal8Bit(error.what()), documentName),
-                       AutomationError, line);
+                       ErrorNumber::Automation, line);
     }
 }
 
@@ -162,7 +145,7 @@ public:
         }
         reportRenamedPieces();
         if (m_nextPiece < m_pieces.size()) {
-            throw AppError(missingPages(), AutomationError, Step::CutPiece);
+            throw AppError(missingPages(), ErrorNumber::Automation, Step::CutPiece);
         }
         m_document->close();
         m_document.reset();
@@ -416,7 +399,7 @@ void SplitDocument(const QString& sourcePath, const SplitRequest& request, Split
                                       "was not split.")
                            .arg(pagesPerPiece)
                            .arg(Paths::FileNameOf(sourcePath)),
-                       5, Step::CheckPagesPerPiece);
+                       ErrorNumber::InvalidCall, Step::CheckPagesPerPiece);
     }
     try {
         DocumentRun run(sourcePath, request, feedback, session);

@@ -64,8 +64,8 @@ public:
     SplitJobResult run(int count, const std::function<QString(int index)>& documentAt);
     SplitJobResult run(const QStringList& documents);
 
-    // Starts no further document; a failure of the documents under way is then no failure and
-    // is not told. Any thread may call it; the caller ends the offices' work itself.
+    // Starts no further document; the failure of a document under way (its office ended by the
+    // caller, who stops the offices' work itself) is then not told. Any thread may call it.
     void stop() { m_stopping = true; }
 
 private:
