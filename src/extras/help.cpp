@@ -4,6 +4,7 @@
 #include "shell/dialogs.h"
 #include "shell/errortrap.h"
 #include "shell/homepage.h"
+#include "shell/statements.h"
 
 QString HelpText()
 {
@@ -17,7 +18,7 @@ QString HelpText()
 void PushButton5_Click(Dialogs& dialogs)
 {
     ErrorTrap trap(dialogs, TrapLocation::form1("PushButton5_Click"));
-    trap.run(100, [&] {
+    trap.run(Statement::Help::ShowHelp, [&] {
         dialogs.messageBox(HelpText(), MessageFlags::OkOnly, AppTitle::application());
     });
 }

@@ -4,6 +4,7 @@
 #include "shell/errortrap.h"
 #include "shell/form1.h"
 #include "shell/paths.h"
+#include "shell/statements.h"
 
 #include <QPushButton>
 
@@ -38,7 +39,7 @@ void SamplesController::RecordSampleFiles()
 void SamplesController::PushButton10_Click()
 {
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton10_Click"));
-    trap.run(100, [&] {
+    trap.run(Statement::LoadSamples::Load, [&] {
         Samples::LoadSampleFiles(m_entries, m_dialogs,
                                  m_programFolder.isEmpty() ? Paths::ProgramFolder()
                                                            : m_programFolder);

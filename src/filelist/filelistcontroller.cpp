@@ -11,6 +11,7 @@
 #include "shell/paths.h"
 #include "shell/pointerrule.h"
 #include "shell/settingsstore.h"
+#include "shell/statements.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -18,12 +19,12 @@
 #include <QTreeWidget>
 
 namespace {
+namespace ScanFolder = Statement::ScanFolder;
 const QString ExtensionPrompt =
     QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
                    "for all doc files, etc.)");
 const QString TooManyFiles = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
-constexpr int FileNotFound = 53;
 } // namespace
 
 FileListController::FileListController(Form1& form, Dialogs& dialogs, QObject* parent)
@@ -70,7 +71,7 @@ void FileListController::removeSelectedEntry()
 void FileListController::PushButton9_Click()
 {
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton9_Click"));
-    trap.run(ClearEntries, [&] {
+    trap.run(Statement::ClearList::ClearEntries, [&] {
         if (!m_form.isBusy()) {
             m_list.clear();
         }
@@ -89,16 +90,17 @@ void FileListController::PushButton1_Click()
     });
 
     QString result;
-    trap.run(AskFiles, [&] {
+    trap.run(Statement::AddFiles::AskFiles, [&] {
         result = FileDialogResult::fromPaths(m_dialogs.openFileNames(
             QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"), AddFilesFilter));
     });
     bool cancelled = false;
-    trap.run(StopWhenCancelled, [&] { cancelled = result.isEmpty(); });
+    trap.run(Statement::AddFiles::StopWhenCancelled, [&] { cancelled = result.isEmpty(); });
     if (cancelled || trap.ended()) {
         return;
     }
-    trap.run(AppendPicked, [&] { m_list.append(FileDialogResult::entries(result)); });
+    trap.run(Statement::AddFiles::AppendPicked,
+             [&] { m_list.append(FileDialogResult::entries(result)); });
 }
 
 void FileListController::addStartPaths(const QStringList& paths)
@@ -114,9 +116,10 @@ void FileListController::addStartPaths(const QStringList& paths)
     m_form.setPointer(Pointer::Hourglass);
     for (const QString& path : paths) {
         bool isFolder = false;
-        const bool exists = trap.run(CheckStartPath, [&] {
+        const bool exists = trap.run(Statement::FormLoad::CheckStartPath, [&] {
             if (!Paths::FileExists(path)) {
-                throw AppError(QStringLiteral("File not found: ") + path, FileNotFound);
+                throw AppError(QStringLiteral("File not found: ") + path,
+                               ErrorNumber::FileNotFound);
             }
             isFolder = Paths::IsFolder(path);
         });
@@ -124,9 +127,10 @@ void FileListController::addStartPaths(const QStringList& paths)
             continue;
         }
         if (isFolder) {
-            trap.run(ScanStartFolder, [&] { m_list.append(m_walk.CollectFiles(path, pattern)); });
+            trap.run(Statement::FormLoad::ScanStartFolder,
+                     [&] { m_list.append(m_walk.CollectFiles(path, pattern)); });
         } else {
-            trap.run(AppendStartFile, [&] { m_list.append(path); });
+            trap.run(Statement::FormLoad::AppendStartFile, [&] { m_list.append(path); });
         }
     }
     m_form.setPointer(Pointer::Default);
@@ -137,24 +141,24 @@ void FileListController::PushButton6_Click()
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton6_Click"));
 
     QString extension;
-    trap.run(AskExtension, [&] {
+    trap.run(ScanFolder::AskExtension, [&] {
         extension = m_dialogs.inputBox(
             ExtensionPrompt, AppTitle::application(),
             Settings::ReadSetting(QStringLiteral("Extension"), QStringLiteral("do*")));
     });
-    trap.run(RememberExtension, [&] {
+    trap.run(ScanFolder::RememberExtension, [&] {
         if (!extension.isEmpty()) {
             Settings::WriteSetting(QStringLiteral("Extension"), extension);
         }
     });
     bool stop = false;
-    trap.run(StopWithoutExtension, [&] { stop = extension.isEmpty(); });
+    trap.run(ScanFolder::StopWithoutExtension, [&] { stop = extension.isEmpty(); });
     if (stop) {
         return;
     }
 
     QString chosen;
-    trap.run(AskFolder, [&] {
+    trap.run(ScanFolder::AskFolder, [&] {
         chosen = m_dialogs.browseForFolder(
             QStringLiteral("Please select folder:"),
             Settings::ReadSetting(QStringLiteral("LastFolder"), QString()));
@@ -164,14 +168,14 @@ void FileListController::PushButton6_Click()
         return;
     }
     QString lastFolder;
-    trap.run(RememberFolder, [&] { lastFolder = chosen; });
-    trap.run(StoreFolder,
+    trap.run(ScanFolder::RememberFolder, [&] { lastFolder = chosen; });
+    trap.run(ScanFolder::StoreFolder,
              [&] { Settings::WriteSetting(QStringLiteral("LastFolder"), lastFolder); });
 
-    trap.run(ShowHourglass, [&] { m_form.setPointer(Pointer::Hourglass); });
+    trap.run(ScanFolder::ShowHourglass, [&] { m_form.setPointer(Pointer::Hourglass); });
     QStringList files;
-    trap.run(ScanFolder,
+    trap.run(ScanFolder::Scan,
              [&] { files = m_walk.CollectFiles(chosen, QStringLiteral("*.") + extension); });
-    trap.run(AppendScanned, [&] { m_list.append(files); });
-    trap.run(ShowDefaultPointer, [&] { m_form.setPointer(Pointer::Default); });
+    trap.run(ScanFolder::AppendScanned, [&] { m_list.append(files); });
+    trap.run(ScanFolder::ShowDefaultPointer, [&] { m_form.setPointer(Pointer::Default); });
 }

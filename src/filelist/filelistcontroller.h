@@ -54,23 +54,6 @@ public:
     // list is empty.
     void removeSelectedEntry();
 
-    // Statement numbers of the handlers, as the failure message reports them.
-    enum AddFilesStatement { AskFiles = 100, StopWhenCancelled = 102, AppendPicked = 104 };
-    enum ScanStatement {
-        AskExtension = 100,
-        RememberExtension = 102,
-        StopWithoutExtension = 104,
-        AskFolder = 106,
-        RememberFolder = 333,
-        StoreFolder = 334,
-        ShowHourglass = 108,
-        ScanFolder = 110,
-        AppendScanned = 112,
-        ShowDefaultPointer = 114,
-    };
-    enum ClearStatement { ClearEntries = 100 };
-    enum StartPathStatement { CheckStartPath = 166, ScanStartFolder = 168, AppendStartFile = 170 };
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

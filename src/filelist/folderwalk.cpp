@@ -5,6 +5,7 @@
 #include "shell/apperror.h"
 #include "shell/errortrap.h"
 #include "shell/paths.h"
+#include "shell/statements.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+namespace Step = Statement::FolderWalk;
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -68,10 +71,20 @@ QByteArray childRealPath(const QByteArray& parentReal, const QByteArray& name)
 
 } // namespace
 
-FolderWalk::FolderWalk(Dialogs& dialogs, std::function<void()> yield)
-    : m_dialogs(dialogs)
+FolderWalk::FolderWalk(Report report, std::function<void()> yield)
+    : m_report(std::move(report))
     , m_yield(std::move(yield))
     , m_ownFiles(TemporaryFiles::OwnFiles::load())
+{
+}
+
+FolderWalk::FolderWalk(Dialogs& dialogs, std::function<void()> yield)
+    : FolderWalk(
+          [&dialogs](int statement, const QString& description) {
+              ShowApplicationError(dialogs, TrapLocation::addFolder("GetSubDirectories2016"),
+                                   statement, description);
+          },
+          std::move(yield))
 {
 }
 
@@ -144,27 +157,29 @@ void FolderWalk::GetSubDirectories2016(QStringList& folders, bool recurse)
 void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
 {
     // Each invocation has its own trap, so a failure names the innermost level's statement.
-    ErrorTrap trap(m_dialogs, TrapLocation::addFolder("GetSubDirectories2016"));
+    ErrorTrap trap([this](const QString&, int line,
+                          const QString& description) { m_report(line, description); },
+                   QString());
     QStringList newList;
-    trap.run(StartNewList, [&] { newList.clear(); });
+    trap.run(Step::StartNewList, [&] { newList.clear(); });
 
     qsizetype i = 0;
     while (i < folders.size()) {
         const QString v = folders.at(i);
         bool skip = false;
-        trap.run(CheckFolder, [&] { skip = !Paths::IsFolder(v); });
+        trap.run(Step::CheckFolder, [&] { skip = !Paths::IsFolder(v); });
         if (skip) {
             ++i;
             continue;
         }
         const QByteArray nativeV = QFile::encodeName(v);
-        trap.run(CheckLength, [&] { skip = nativeV.size() >= PATH_MAX; });
+        trap.run(Step::CheckLength, [&] { skip = nativeV.size() >= PATH_MAX; });
         if (skip) {
             ++i;
             continue;
         }
-        trap.run(YieldBeforeRead, [&] { yieldNow(); });
-        trap.run(CheckWalkable, [&] { skip = !isWalkable(v, state); });
+        trap.run(Step::YieldBeforeRead, [&] { yieldNow(); });
+        trap.run(Step::CheckWalkable, [&] { skip = !isWalkable(v, state); });
         if (skip) {
             ++i;
             continue;
@@ -173,7 +188,7 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
         std::vector<SubFolder> subFolders;
         std::vector<DirEntry> readEntries;
         bool unreadable = false;
-        trap.run(ReadSubFolders, [&] {
+        trap.run(Step::ReadSubFolders, [&] {
             try {
                 DirHandle dir(::opendir(nativeV.constData()));
                 if (!dir) {
@@ -233,8 +248,8 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
                   [](const SubFolder& a, const SubFolder& b) { return a.name < b.name; });
 
         for (const SubFolder& sub : subFolders) {
-            trap.run(YieldPerName, [&] { yieldNow(); });
-            trap.run(TakeName, [&] {
+            trap.run(Step::YieldPerName, [&] { yieldNow(); });
+            trap.run(Step::TakeName, [&] {
                 const QByteArray& n = sub.name;
                 if (n.size() >= PATH_MAX || HasUnsafeNameChars(n) || n == "." || n == "..") {
                     return;
@@ -257,7 +272,7 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
         ++i;
     }
 
-    trap.run(Recurse, [&] {
+    trap.run(Step::Recurse, [&] {
         if (recurse && !newList.isEmpty()) {
             walkLevel(newList, true, state);
         }
@@ -266,13 +281,13 @@ void FolderWalk::walkLevel(QStringList& folders, bool recurse, WalkState& state)
     for (const QString& w : std::as_const(newList)) {
         bool isFolder = false;
         // Every level above a folder asks again; a folder this walk has just read is one.
-        trap.run(CheckCollected,
+        trap.run(Step::CheckCollected,
                  [&] { isFolder = state.readFolders.contains(w) || Paths::IsFolder(w); });
         if (!isFolder) {
             continue;
         }
-        trap.run(YieldPerCollected, [&] { yieldNow(); });
-        trap.run(AppendCollected, [&] {
+        trap.run(Step::YieldPerCollected, [&] { yieldNow(); });
+        trap.run(Step::AppendCollected, [&] {
             if (isWalkable(w, state)) {
                 folders.append(w);
             }

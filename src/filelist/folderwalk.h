@@ -17,9 +17,15 @@ class Dialogs;
 // folder scan, drag and drop, the sample list and the command line.
 class FolderWalk {
 public:
-    // dialogs: where a failure inside the walk (other than an unreadable or vanished folder,
-    // which is skipped silently) is reported; yield: called at the walk's yield points (may be
-    // empty).
+    // Told of a failure inside the walk that the walk went on past (other than an unreadable or
+    // vanished folder, which is skipped silently): the statement number and the failure's
+    // description. Each front end words it its own way.
+    using Report = std::function<void(int statement, const QString& description)>;
+
+    // report: where such failures go; yield: called at the walk's yield points (may be empty).
+    explicit FolderWalk(Report report, std::function<void()> yield = {});
+    // The window's walk: a failure is shown as the standard failure message naming
+    // "in Tolvane2021/08/31.AddFolder.GetSubDirectories2016 " and the statement.
     explicit FolderWalk(Dialogs& dialogs, std::function<void()> yield = {});
 
     // Extends the folder list (paths ending in a separator) in place with every walkable
@@ -56,22 +62,6 @@ public:
     static bool HasUnsafeNameChars(const QByteArray& nativeName);
     static bool HasUnsafeNameChars(const QString& name);
 
-    // Statement numbers of the walk, as the failure message reports them.
-    enum Statement {
-        StartNewList = 100,
-        CheckFolder = 104,
-        CheckLength = 106,
-        YieldBeforeRead = 108,
-        CheckWalkable = 110,
-        ReadSubFolders = 112,
-        YieldPerName = 116,
-        TakeName = 118,
-        Recurse = 130,
-        CheckCollected = 140,
-        YieldPerCollected = 142,
-        AppendCollected = 144,
-    };
-
 private:
     struct WalkState {
         QHash<QString, QByteArray> realPathOf; // folder list entry -> its real path
@@ -97,7 +87,7 @@ private:
     QStringList matchingFiles(const QString& base, const std::vector<DirEntry>& entries,
                               const QString& pattern, int dirFd);
 
-    Dialogs& m_dialogs;
+    Report m_report;
     std::function<void()> m_yield;
     // The program's own temporary files (of this run and of any other), never documents.
     TemporaryFiles::OwnFiles m_ownFiles;

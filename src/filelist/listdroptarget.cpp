@@ -5,6 +5,7 @@
 #include "shell/apperror.h"
 #include "shell/errortrap.h"
 #include "shell/paths.h"
+#include "shell/statements.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -12,7 +13,6 @@
 #include <QUrl>
 
 namespace {
-constexpr int FileNotFound = 53;
 
 QStringList localFiles(const QMimeData* data)
 {
@@ -80,9 +80,10 @@ void ListDropTarget::dropPaths(const QStringList& paths)
     ErrorTrap trap(m_dialogs, TrapLocation::form1("ListView1_OLEDragDrop"));
     for (const QString& path : paths) {
         bool isFolder = false;
-        const bool exists = trap.run(100, [&] {
+        const bool exists = trap.run(Statement::DropFiles::CheckPath, [&] {
             if (!Paths::FileExists(path)) {
-                throw AppError(QStringLiteral("File not found: ") + path, FileNotFound);
+                throw AppError(QStringLiteral("File not found: ") + path,
+                               ErrorNumber::FileNotFound);
             }
             isFolder = Paths::IsFolder(path);
         });
@@ -90,9 +91,10 @@ void ListDropTarget::dropPaths(const QStringList& paths)
             continue;
         }
         if (isFolder) {
-            trap.run(102, [&] { m_list.append(m_walk.CollectFiles(path, QStringLiteral("*.*"))); });
+            trap.run(Statement::DropFiles::ScanFolder,
+                     [&] { m_list.append(m_walk.CollectFiles(path, QStringLiteral("*.*"))); });
         } else {
-            trap.run(104, [&] { m_list.append(path); });
+            trap.run(Statement::DropFiles::AppendFile, [&] { m_list.append(path); });
         }
     }
 }

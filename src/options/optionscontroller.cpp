@@ -8,6 +8,7 @@
 #include "shell/form1.h"
 #include "shell/paths.h"
 #include "shell/settingsstore.h"
+#include "shell/statements.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -19,6 +20,8 @@
 using Settings::FromTruth;
 using Settings::ReadSetting;
 using Settings::ToTruth;
+namespace FormLoad = Statement::FormLoad;
+namespace ChooseFolder = Statement::ChooseFolder;
 
 OptionsController::OptionsController(Form1& form, Dialogs& dialogs, QObject* parent)
     : QObject(parent)
@@ -57,43 +60,44 @@ void OptionsController::RestoreOptions(ErrorTrap& trap)
         });
     };
 
-    trap.run(132, [&] {
+    trap.run(FormLoad::RestoreOutputFolder, [&] {
         const QString text = ReadSetting(QStringLiteral("Text1"), Paths::GetDesktopFolder());
         withChangeHandling([&] { m_form.Text1->setText(text); });
     });
-    restoreOption(134, m_form.Option1, "Option1", true);
-    restoreOption(136, m_form.Option2, "Option2", false);
-    restoreOption(138, m_form.Option3, "Option3", false);
-    restoreOption(140, m_form.Option4, "Option4", false);
-    trap.run(142, [&] {
+    restoreOption(FormLoad::RestoreOption1, m_form.Option1, "Option1", true);
+    restoreOption(FormLoad::RestoreOption2, m_form.Option2, "Option2", false);
+    restoreOption(FormLoad::RestoreOption3, m_form.Option3, "Option3", false);
+    restoreOption(FormLoad::RestoreOption4, m_form.Option4, "Option4", false);
+    trap.run(FormLoad::RestorePagesText, [&] {
         const QString text = ReadSetting(QStringLiteral("Text2"), QStringLiteral("5"));
         withChangeHandling([&] { m_form.Text2->setText(text); });
     });
 
     // A test that fails counts as passed: the statement it guards runs.
     bool condition = true;
-    trap.run(144, [&] { condition = m_form.Option4->isChecked(); });
+    trap.run(FormLoad::CheckOption4, [&] { condition = m_form.Option4->isChecked(); });
     if (condition) {
-        trap.run(146, [&] { m_form.Text2->setEnabled(true); });
+        trap.run(FormLoad::EnablePagesText, [&] { m_form.Text2->setEnabled(true); });
     } else {
-        trap.run(148, [&] { m_form.Text2->setEnabled(false); });
+        trap.run(FormLoad::DisablePagesText, [&] { m_form.Text2->setEnabled(false); });
     }
 
     condition = true;
-    trap.run(150, [&] { condition = NumericText::IsNumeric(m_form.Text2->text()); });
+    trap.run(FormLoad::CheckPagesText,
+             [&] { condition = NumericText::IsNumeric(m_form.Text2->text()); });
     if (condition) {
-        trap.run(152, [&] { UpdateExampleLabel(); });
+        trap.run(FormLoad::UpdateExampleLabel, [&] { UpdateExampleLabel(); });
     }
 
-    restoreOption(154, m_form.Option5, "Option5", true);
-    restoreOption(156, m_form.Option6, "Option6", false);
+    restoreOption(FormLoad::RestoreOption5, m_form.Option5, "Option5", true);
+    restoreOption(FormLoad::RestoreOption6, m_form.Option6, "Option6", false);
 
     condition = true;
-    trap.run(158, [&] { condition = m_form.Option5->isChecked(); });
+    trap.run(FormLoad::CheckOption5, [&] { condition = m_form.Option5->isChecked(); });
     if (condition) {
-        trap.run(160, [&] { m_form.Frame1->setEnabled(true); });
+        trap.run(FormLoad::EnableFolderFrame, [&] { m_form.Frame1->setEnabled(true); });
     } else {
-        trap.run(162, [&] { m_form.Frame1->setEnabled(false); });
+        trap.run(FormLoad::DisableFolderFrame, [&] { m_form.Frame1->setEnabled(false); });
     }
 }
 
@@ -120,27 +124,28 @@ void OptionsController::PushButton4_Click()
 {
     ErrorTrap trap(m_dialogs, TrapLocation::form1("PushButton4_Click"));
     QString chosen;
-    trap.run(100, [&] {
+    trap.run(ChooseFolder::AskFolder, [&] {
         const QString last = ReadSetting(QStringLiteral("LastFolderDot"), QString());
         chosen = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), last);
     });
     bool cancelled = false;
-    trap.run(102, [&] { cancelled = chosen.isEmpty(); });
+    trap.run(ChooseFolder::StopWhenCancelled, [&] { cancelled = chosen.isEmpty(); });
     if (cancelled) {
         return;
     }
     bool endsWithSeparator = false;
-    trap.run(104, [&] {
+    trap.run(ChooseFolder::RememberFolder, [&] {
         Settings::WriteSetting(QStringLiteral("LastFolderDot"), chosen);
         endsWithSeparator = chosen.endsWith(Paths::separator());
     });
     if (!endsWithSeparator) {
-        trap.run(106, [&] {
+        trap.run(ChooseFolder::ShowFolderWithSeparator, [&] {
             withChangeHandling(
                 [&] { m_form.Text1->setText(OptionTexts::OutputFolderText(chosen)); });
         });
     } else {
-        trap.run(108, [&] { withChangeHandling([&] { m_form.Text1->setText(chosen); }); });
+        trap.run(ChooseFolder::ShowFolder,
+                 [&] { withChangeHandling([&] { m_form.Text1->setText(chosen); }); });
     }
 }
 

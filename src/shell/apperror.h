@@ -30,10 +30,14 @@ private:
     int m_line;
 };
 
-// Failure numbers the program tests for.
+// Failure numbers the program gives and tests for.
 namespace ErrorNumber {
+constexpr int InvalidCall = 5;
 constexpr int TypeMismatch = 13;
+constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
 constexpr int FileDialogBufferTooSmall = 20476;
+// A step the office could not carry out.
+constexpr int Automation = 440;
 } // namespace ErrorNumber

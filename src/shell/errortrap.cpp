@@ -21,7 +21,16 @@ void ShowApplicationError(Dialogs& dialogs, const QString& location, int line,
 }
 
 ErrorTrap::ErrorTrap(Dialogs& dialogs, QString location)
-    : m_dialogs(dialogs)
+    : ErrorTrap(
+          [&dialogs](const QString& where, int line, const QString& description) {
+              ShowApplicationError(dialogs, where, line, description);
+          },
+          std::move(location))
+{
+}
+
+ErrorTrap::ErrorTrap(Report report, QString location)
+    : m_report(std::move(report))
     , m_location(std::move(location))
 {
 }
@@ -56,8 +65,7 @@ void ErrorTrap::report(const AppError& error)
         m_ended = true;
         return;
     }
-    ShowApplicationError(m_dialogs, m_location, error.hasLine() ? error.line() : m_line,
-                         error.description());
+    m_report(m_location, error.hasLine() ? error.line() : m_line, error.description());
 }
 
 namespace TrapLocation {

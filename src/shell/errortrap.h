@@ -26,7 +26,14 @@ void ShowApplicationError(Dialogs& dialogs, const QString& location, int line,
 // is reported with that number.
 class ErrorTrap {
 public:
+    // How a failure is reported: where, at which statement, and what failed.
+    using Report =
+        std::function<void(const QString& location, int line, const QString& description)>;
+
+    // Failures are shown as the standard failure message (ShowApplicationError).
     ErrorTrap(Dialogs& dialogs, QString location);
+    // Failures go to report, which words them itself.
+    ErrorTrap(Report report, QString location);
 
     // Runs one numbered statement. Returns true when it ran without failure; false when it failed
     // (and was reported) or when the handler has been ended by a special case.
@@ -43,7 +50,7 @@ public:
 private:
     void report(const AppError& error);
 
-    Dialogs& m_dialogs;
+    Report m_report;
     QString m_location;
     int m_line = 0;
     bool m_ended = false;

@@ -9,6 +9,7 @@
 #include "shell/homepage.h"
 #include "shell/paths.h"
 #include "shell/settingsstore.h"
+#include "shell/statements.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -39,35 +40,40 @@ bool Startup::Form_Load()
     bool hasPointerFile = false;
     bool keepRunning = true;
 
-    trap.run(100, [&] { ApplySkin(m_form, m_skin, m_programFolder); });
-    trap.run(102, [&] { hasPointerFile = Paths::FileExists(pointerFile); });
+    trap.run(Statement::FormLoad::ApplySkin, [&] { ApplySkin(m_form, m_skin, m_programFolder); });
+    trap.run(Statement::FormLoad::FindPointerFile,
+             [&] { hasPointerFile = Paths::FileExists(pointerFile); });
     if (hasPointerFile) {
-        trap.run(104, [&] { m_form.setCustomPointerImage(ReadCursorFile(pointerFile)); });
+        trap.run(Statement::FormLoad::LoadPointerFile,
+                 [&] { m_form.setCustomPointerImage(ReadCursorFile(pointerFile)); });
     }
-    trap.run(106, [&] { HomePage::OpenHomePageAtRandom(m_dialogs, m_random); });
-    trap.run(106, [&] {
+    trap.run(Statement::FormLoad::OpenHomePage,
+             [&] { HomePage::OpenHomePageAtRandom(m_dialogs, m_random); });
+    trap.run(Statement::FormLoad::RecordSampleFiles, [&] {
         if (Settings::ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty() &&
             m_hooks.recordSampleFiles) {
             m_hooks.recordSampleFiles();
         }
     });
-    trap.run(126, [&] { m_form.setWindowTitle(AppTitle::ProductTitle); });
-    trap.run(126, [&] {
+    trap.run(Statement::FormLoad::SetTitle, [&] { m_form.setWindowTitle(AppTitle::ProductTitle); });
+    trap.run(Statement::FormLoad::SetIcon, [&] {
         const QIcon icon = ApplicationIcon();
         if (icon.availableSizes().size() != 4) {
             throw AppError(QStringLiteral("The program's icon is missing."));
         }
         m_form.setWindowIcon(icon);
     });
-    trap.run(126, [] { SetApplicationTitle(); });
-    trap.run(128, [&] { m_form.ListView1->setHeaderLabels({QStringLiteral(" Word File(s)")}); });
-    trap.run(130, [&] { m_form.ListView1->setColumnWidth(0, Form1::twips(7000)); });
-    trap.run(132, [&] {
+    trap.run(Statement::FormLoad::SetApplicationTitle, [] { SetApplicationTitle(); });
+    trap.run(Statement::FormLoad::SetListHeader,
+             [&] { m_form.ListView1->setHeaderLabels({QStringLiteral(" Word File(s)")}); });
+    trap.run(Statement::FormLoad::SetColumnWidth,
+             [&] { m_form.ListView1->setColumnWidth(0, Form1::twips(7000)); });
+    trap.run(Statement::FormLoad::RestoreOptions, [&] {
         if (m_hooks.restoreOptions) {
             m_hooks.restoreOptions(trap);
         }
     });
-    trap.run(164, [&] {
+    trap.run(Statement::FormLoad::CheckWordInstalled, [&] {
         if (m_hooks.checkWordInstalled) {
             keepRunning = m_hooks.checkWordInstalled();
         }

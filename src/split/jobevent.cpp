@@ -14,9 +14,13 @@ QString kindName(JobEvent::Kind kind)
     case JobEvent::Kind::PieceSkipped:
         return QStringLiteral("skipped");
     case JobEvent::Kind::Message:
+    case JobEvent::Kind::PieceDiffers:
         return QStringLiteral("message");
     case JobEvent::Kind::DocumentDone:
         return QStringLiteral("document");
+    case JobEvent::Kind::DocumentStarted:
+    case JobEvent::Kind::PieceStarted:
+        break;
     }
     return QString();
 }
@@ -37,6 +41,10 @@ QString levelName(JobEvent::Level level)
 
 QByteArray JsonLine(const JobEvent& event)
 {
+    if (event.kind == JobEvent::Kind::DocumentStarted ||
+        event.kind == JobEvent::Kind::PieceStarted) {
+        return {};
+    }
     QJsonObject object;
     object.insert(QStringLiteral("event"), kindName(event.kind));
     switch (event.kind) {
@@ -49,7 +57,10 @@ QByteArray JsonLine(const JobEvent& event)
         object.insert(QStringLiteral("last"), event.last);
         break;
     case JobEvent::Kind::Message:
-        object.insert(QStringLiteral("level"), levelName(event.level));
+    case JobEvent::Kind::PieceDiffers:
+        object.insert(QStringLiteral("level"), levelName(event.kind == JobEvent::Kind::PieceDiffers
+                                                             ? JobEvent::Level::Warning
+                                                             : event.level));
         // Messages come with Windows line ends from the designed texts; a reader gets "\n".
         object.insert(
             QStringLiteral("text"),
@@ -64,6 +75,9 @@ QByteArray JsonLine(const JobEvent& event)
         object.insert(QStringLiteral("skipped"), event.skipped);
         object.insert(QStringLiteral("warnings"), event.warnings);
         object.insert(QStringLiteral("ok"), event.ok);
+        break;
+    case JobEvent::Kind::DocumentStarted:
+    case JobEvent::Kind::PieceStarted:
         break;
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -6,6 +6,16 @@
 #include <QList>
 #include <QString>
 
+// The pages a piece may hold when a document is split every N pages: from 1 to this.
+constexpr int MostPagesPerPiece = 32767;
+
+// The one check of a number of pages per piece, asked by both front ends before any document is
+// touched.
+constexpr bool PagesPerPieceInRange(int pagesPerPiece)
+{
+    return pagesPerPiece >= 1 && pagesPerPiece <= MostPagesPerPiece;
+}
+
 // Where the cuts of one document fall and what every piece is called, worked out before any
 // document is touched.
 struct PiecePlan {

@@ -5,47 +5,23 @@
 #include "office/officesession.h"
 #include "shell/apperror.h"
 #include "shell/paths.h"
+#include "shell/statements.h"
 #include "split/fileops.h"
 #include "split/passwordcheck.h"
 #include "split/piecechecker.h"
+#include "split/piecefiles.h"
 #include "split/pieceplan.h"
-#include "split/temporaryfiles.h"
 
-#include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace {
 
-// Statement numbers of the steps, reported with a failure.
-namespace Step {
-constexpr int CheckPagesPerPiece = 300;
-constexpr int CheckSource = 301;
-constexpr int TemporaryFiles = 302;
-constexpr int StartOffice = 304;
-constexpr int OpenDocument = 306;
-constexpr int CountPages = 308;
-constexpr int TooShort = 310;
-constexpr int Plan = 312;
-constexpr int ReadSourcePages = 314;
-constexpr int PieceStarted = 320;
-constexpr int PiecePath = 330;
-constexpr int CutPiece = 340;
-constexpr int SavePiece = 350;
-constexpr int QuitOffice = 400;
-} // namespace Step
-
-// The failure number of a step that the office could not carry out.
-constexpr int AutomationError = 440;
+// The statement numbers of the steps, reported with a failure.
+namespace Step = Statement::SplitDocument;
 
 // Runs one step; a failure leaves it as an AppError that names the step's document and carries
 // the step's statement number.
@@ -58,22 +34,12 @@ void runStep(int line, const QString& documentName, const std::function<void()>&
             throw; // a step inside this one has named itself already
         }
         throw AppError(QStringLiteral("%1 (document '%2')").arg(error.description(), documentName),
-                       error.number() != 0 ? error.number() : AutomationError, line);
+                       error.number() != 0 ? error.number() : ErrorNumber::Automation, line);
     } catch (const std::exception& error) {
         throw AppError(QStringLiteral("%1 (document '%2')")
                            .arg(QString::fromLocal8Bit(error.what()), documentName),
-                       AutomationError, line);
+                       ErrorNumber::Automation, line);
     }
-}
-
-// Free space below which a failed save is taken for a full disk.
-constexpr qint64 NearlyFull = 1 << 20;
-
-bool nearlyFull(const QString& folder)
-{
-    struct statvfs st {};
-    return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 &&
-           qint64(st.f_bavail) * qint64(st.f_frsize) < NearlyFull;
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -90,23 +56,6 @@ bool linkOrFileExists(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Gives from the name to, unless to exists already (errno EEXIST then). Falls back to a hard
-// link where the file system cannot rename without replacing.
-bool renameNoReplace(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    if (::link(from.constData(), to.constData()) != 0) {
-        return false;
-    }
-    ::unlink(from.constData());
-    return true;
 }
 
 QString pageRange(int first, int last)
@@ -133,6 +82,7 @@ public:
         , m_request(request)
         , m_feedback(feedback)
         , m_session(session)
+        , m_files(m_name, [&feedback] { feedback.yield(); })
     {
     }
 
@@ -143,7 +93,9 @@ public:
         const int pagesPerPiece = m_request.layout.pagesPerPiece;
         runStep(Step::CheckSource, m_name, [&] { checkSource(); });
         if (!m_request.dryRun) {
-            runStep(Step::TemporaryFiles, m_name, [&] { makeTemporaryFiles(); });
+            runStep(Step::TemporaryFiles, m_name, [&] {
+                m_files.makeTemporaryFiles(m_feedback.saveFolder(m_sourcePath), m_sourcePath);
+            });
         }
         int pageCount = 0;
         // An office that falls over while it reads the document is started afresh, and the
@@ -187,12 +139,13 @@ public:
             runStep(Step::CutPiece, m_name, [&] { savePieces(pageCount); });
         } catch (const AppError& error) {
             reportRenamedPieces();
-            throw AppError(explained(error.description()) + QLatin1Char(' ') + missingPages(),
+            throw AppError(m_files.explainedSaveFailure(error.description()) + QLatin1Char(' ') +
+                               missingPages(),
                            error.number(), error.line());
         }
         reportRenamedPieces();
         if (m_nextPiece < m_pieces.size()) {
-            throw AppError(missingPages(), AutomationError, Step::CutPiece);
+            throw AppError(missingPages(), ErrorNumber::Automation, Step::CutPiece);
         }
         m_document->close();
         m_document.reset();
@@ -273,7 +226,7 @@ private:
             runStep(Step::PieceStarted, m_name, [&] { m_feedback.pieceStarted(piece.firstPage); });
             runStep(Step::PiecePath, m_name, [&] {
                 outputPath = pathOf(piece);
-                officePath = officeOutputPath(first + index);
+                officePath = m_files.officeOutputPath(first + index);
             });
             return officePath;
         };
@@ -287,14 +240,13 @@ private:
             bool placed = false;
             runStep(Step::SavePiece, m_name, [&] {
                 outputPath = claimName(outputPath);
-                placed = placePiece(officePath, outputPath);
+                placed = m_files.place(officePath, outputPath, m_request.keepExisting);
             });
             m_nextPiece = first + index + 1;
             if (placed) {
                 m_feedback.pieceSaved(outputPath);
             }
-            tell(placed ? SplitRequest::Outcome::Saved : SplitRequest::Outcome::Skipped, piece,
-                 outputPath);
+            tell(placed ? PieceOutcome::Saved : PieceOutcome::Skipped, piece, outputPath);
             if (placed && !differs.isEmpty()) {
                 m_feedback.pieceDiffers(
                     outputPath, QStringLiteral("The piece \"%1\" should hold %2 of '%3', but %4.")
@@ -331,18 +283,16 @@ private:
         return path;
     }
 
-    void tell(SplitRequest::Outcome outcome, const PiecePlan& piece, const QString& path)
+    void tell(PieceOutcome outcome, const PiecePlan& piece, const QString& path)
     {
-        if (m_request.pieceDone) {
-            m_request.pieceDone(outcome, piece, path);
-        }
+        m_feedback.pieceDone(outcome, piece, path);
     }
 
     // Dry run: every piece under the name a split would give it. None is left to cut.
     void reportPlannedPieces()
     {
         for (const PiecePlan& piece : std::as_const(m_pieces)) {
-            tell(SplitRequest::Outcome::Planned, piece, claimName(pathOf(piece)));
+            tell(PieceOutcome::Planned, piece, claimName(pathOf(piece)));
         }
         m_nextPiece = static_cast<int>(m_pieces.size());
     }
@@ -356,98 +306,12 @@ private:
             const QString path = pathOf(piece);
             if (linkOrFileExists(path) &&
                 !m_feedback.pieceNames().takenByAnother(path, m_sourcePath)) {
-                tell(SplitRequest::Outcome::Skipped, piece, path);
+                tell(PieceOutcome::Skipped, piece, path);
             } else {
                 kept.append(piece);
             }
         }
         m_pieces = kept;
-    }
-
-    // Where the office writes piece index: the run's own folder, so that nothing the office
-    // makes (or leaves when it fails) lands beside the user's files. The working copy serves
-    // when the run has no folder of its own.
-    QString officeOutputPath(int index)
-    {
-        if (m_officeFolder.isEmpty()) {
-            const QString runFolder = TemporaryFiles::RunFolder();
-            const QString folder =
-                runFolder + QStringLiteral("/document-%1").arg(quintptr(this), 0, 16);
-            if (runFolder.isEmpty() || !QDir().mkpath(folder)) {
-                return m_workingCopyPath;
-            }
-            m_officeFolder = folder;
-        }
-        // The office saves through a temporary file beside its target; in a folder of this
-        // document's own, whatever a stopped or failed save leaves goes with the folder.
-        const qsizetype dot = m_name.lastIndexOf(QLatin1Char('.'));
-        return m_officeFolder +
-               QStringLiteral("/piece-%1%2").arg(index).arg(dot > 0 ? m_name.mid(dot) : QString());
-    }
-
-    // Puts the piece the office wrote at from under its name: its bytes go into the working copy
-    // in the target's folder (a file of this run), which then takes the name in one step. A
-    // file of that name is replaced only by a whole piece.
-    // Returns false, leaving the file there alone, when existing files are kept and one has
-    // appeared under the name since the pieces were planned.
-    bool placePiece(const QString& from, const QString& to)
-    {
-        const QString folder = Paths::FolderOf(to);
-        if (from != m_workingCopyPath) {
-            if (m_workingCopyPath.isEmpty() || Paths::FolderOf(m_workingCopyPath) != folder) {
-                deleteWorkingCopy();
-                m_workingCopyPath =
-                    FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
-                if (m_workingCopyPath.isEmpty()) {
-                    throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
-                                       .arg(to, QString::fromLocal8Bit(strerror(errno))));
-                }
-            }
-            const int error = FileOps::CopyContent(from, m_workingCopyPath);
-            ::unlink(QFile::encodeName(from).constData());
-            if (error != 0) {
-                throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
-                                   .arg(to, QString::fromLocal8Bit(strerror(error))));
-            }
-        }
-        const QByteArray source = QFile::encodeName(m_workingCopyPath);
-        const QByteArray target = QFile::encodeName(to);
-        if (m_request.keepExisting) {
-            if (renameNoReplace(source, target)) {
-                TemporaryFiles::Untrack(m_workingCopyPath);
-                m_workingCopyPath =
-                    FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
-                return true;
-            }
-            if (errno == EEXIST) {
-                return false;
-            }
-            throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
-                               .arg(to, QString::fromLocal8Bit(strerror(errno))));
-        }
-        if (::rename(source.constData(), target.constData()) != 0) {
-            throw AppError(QStringLiteral("The piece \"%1\" could not be saved: %2.")
-                               .arg(to, QString::fromLocal8Bit(strerror(errno))));
-        }
-        TemporaryFiles::Untrack(m_workingCopyPath);
-        // The name is free again; it is taken anew for the next piece.
-        m_workingCopyPath = FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
-        return true;
-    }
-
-    // The office's word for a failed save says little ("SfxBaseModel::impl_store ... failed");
-    // a full disk is said as such.
-    QString explained(const QString& description) const
-    {
-        const QString runFolder = TemporaryFiles::RunFolder();
-        if (description.contains(QLatin1String("impl_store")) && !runFolder.isEmpty() &&
-            nearlyFull(runFolder)) {
-            return QStringLiteral("No space left on the device for the program's temporary "
-                                  "files in \"%1\": the piece could not be saved (document "
-                                  "'%2').")
-                .arg(runFolder, m_name);
-        }
-        return description;
     }
 
     // The pages the document's saved pieces do not hold, said in a sentence: one range when the
@@ -485,42 +349,14 @@ private:
         m_renamed.clear();
     }
 
-    void makeTemporaryFiles()
-    {
-        const QString folder = m_feedback.saveFolder(m_sourcePath);
-        // Names already taken by files of the user's are left alone: another free name is used.
-        m_workingCopyPath = FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp"), m_name);
-        m_templateCopyPath = FileOps::ReserveTemporaryFile(folder, QStringLiteral("tmp1"), m_name);
-        if (m_workingCopyPath.isEmpty() || m_templateCopyPath.isEmpty()) {
-            throw AppError(
-                QStringLiteral("No temporary file can be made in the folder \"%1\"").arg(folder));
-        }
-        if (FileOps::CopyFileChecked(m_sourcePath, m_templateCopyPath)) {
-            TemporaryFiles::Track(m_templateCopyPath);
-        }
-    }
-
-    void deleteWorkingCopy()
-    {
-        if (!m_workingCopyPath.isEmpty()) {
-            FileOps::DeleteFileQuietly(m_workingCopyPath, [this] { m_feedback.yield(); });
-            m_workingCopyPath.clear();
-        }
-    }
-
+    // The document is closed before its files go.
     void finish()
     {
         try {
             m_document.reset();
         } catch (...) {
         }
-        deleteWorkingCopy();
-        if (!m_officeFolder.isEmpty()) {
-            QDir(m_officeFolder).removeRecursively();
-        }
-        if (!m_templateCopyPath.isEmpty()) {
-            FileOps::DeleteFileQuietly(m_templateCopyPath, [this] { m_feedback.yield(); });
-        }
+        m_files.removeAll();
     }
 
     QString m_sourcePath;
@@ -529,9 +365,7 @@ private:
     SplitFeedback& m_feedback;
     OfficeSession& m_session;
     Office* m_office = nullptr;
-    QString m_workingCopyPath;
-    QString m_templateCopyPath;
-    QString m_officeFolder; // in the run's folder: where the office writes this document's pieces
+    PieceFiles m_files;
     std::unique_ptr<OfficeDocument> m_document;
     std::unique_ptr<PieceChecker> m_checker; // null when pieces are not checked
     QList<PiecePlan> m_pieces;
@@ -565,7 +399,7 @@ void SplitDocument(const QString& sourcePath, const SplitRequest& request, Split
                                       "was not split.")
                            .arg(pagesPerPiece)
                            .arg(Paths::FileNameOf(sourcePath)),
-                       5, Step::CheckPagesPerPiece);
+                       ErrorNumber::InvalidCall, Step::CheckPagesPerPiece);
     }
     try {
         DocumentRun run(sourcePath, request, feedback, session);

@@ -1,83 +1,81 @@
 #include "split/splitjob.h"
 
-#include "filelist/folderwalk.h"
-#include "office/officesession.h"
 #include "shell/apperror.h"
 #include "shell/paths.h"
-#include "split/pathlist.h"
-#include "split/splitdocument.h"
 #include "split/splitworkers.h"
 #include "split/temporaryfiles.h"
 
-#include <QCommandLineParser>
+int SplitJobResult::status() const
+{
+    if (failed > 0 || documents == 0) {
+        return 1;
+    }
+    // A document with missing pieces outweighs pieces that differ.
+    return differing > 0 ? 3 : 0;
+}
 
-#include <atomic>
+QString SaveFolderFor(const QString& sourcePath, const std::optional<QString>& chosenFolder)
+{
+    if (chosenFolder) {
+        return *chosenFolder;
+    }
+    // A bare file name names a file of the current folder, not of the root.
+    const QString folder = Paths::FolderOf(sourcePath);
+    return folder.isEmpty() ? QStringLiteral("./") : folder;
+}
 
-namespace {
-class JobFeedback : public SplitFeedback {
+// What the engine tells of one document, turned into the job's events and counted.
+class DocumentFeedback : public SplitFeedback {
 public:
-    JobFeedback(const SplitJobOptions& options, const SplitJobReporter& reporter,
-                PieceNames& pieceNames, int index, int count)
-        : m_options(options)
-        , m_reporter(reporter)
-        , m_pieceNames(pieceNames)
+    DocumentFeedback(SplitJob& job, OrderedEvents& events, int index, int count, QString document)
+        : m_job(job)
+        , m_events(events)
         , m_index(index)
         , m_count(count)
+        , m_document(std::move(document))
     {
     }
 
     QString saveFolder(const QString& sourcePath) override
     {
-        if (!m_options.outFolder.isEmpty()) {
-            return m_options.outFolder;
-        }
-        // A bare file name names a file of the current folder, not of the root.
-        const QString folder = Paths::FolderOf(sourcePath);
-        return folder.isEmpty() ? QStringLiteral("./") : folder;
+        return SaveFolderFor(sourcePath, m_job.m_chosenFolder ? m_job.m_chosenFolder()
+                                                              : std::optional<QString>());
     }
 
     void pieceStarted(int startPage) override
     {
-        if (m_reporter.progress) {
-            m_reporter.progress(m_document, m_index, m_count, startPage);
-        }
+        JobEvent event = progress(JobEvent::Kind::PieceStarted);
+        event.first = startPage;
+        report(event);
     }
 
-    void pieceSaved(const QString& path) override
+    void pieceSaved(const QString& /*path*/) override
     {
         ++m_pieces;
+        ++m_job.m_piecesSaved;
         // Counted when made: with several workers, its line may wait for earlier documents.
         TemporaryFiles::PieceMade();
-        if (!m_reporter.event && m_reporter.pieceSaved) {
-            m_reporter.pieceSaved(path);
-        }
     }
 
     void message(const QString& text) override
     {
         ++m_warnings;
-        if (m_reporter.event) {
-            JobEvent event;
-            event.source = m_document;
-            event.level = JobEvent::Level::Warning;
-            event.text = text;
-            m_reporter.event(event);
-        } else if (m_reporter.message) {
-            m_reporter.message(text);
-        }
+        report(message(JobEvent::Level::Warning, text));
     }
 
-    bool checksPieces() override { return m_options.checkPieces; }
+    bool checksPieces() override { return m_job.m_settings.checkPieces; }
 
-    void pieceDiffers(const QString& /*path*/, const QString& description) override
+    void pieceDiffers(const QString& path, const QString& description) override
     {
         ++m_differing;
-        // On standard error the line says what it is; a JSON message carries its level.
-        message(m_reporter.event ? description : QStringLiteral("warning: ") + description);
+        ++m_warnings;
+        JobEvent event = message(JobEvent::Level::Warning, description);
+        event.kind = JobEvent::Kind::PieceDiffers;
+        event.path = path;
+        report(event);
     }
 
-    // A piece saved (told after pieceSaved()), planned or skipped, with its pages.
-    void pieceDone(SplitRequest::Outcome outcome, const PiecePlan& piece, const QString& path)
+    void pieceDone(PieceOutcome outcome, const PiecePlan& piece, const QString& path) override
     {
         JobEvent event;
         event.source = m_document;
@@ -85,410 +83,175 @@ public:
         event.first = piece.firstPage;
         event.last = piece.lastPage;
         switch (outcome) {
-        case SplitRequest::Outcome::Saved:
+        case PieceOutcome::Saved:
             event.kind = JobEvent::Kind::PieceSaved;
             break;
-        case SplitRequest::Outcome::Planned:
+        case PieceOutcome::Planned:
             event.kind = JobEvent::Kind::PiecePlanned;
             ++m_pieces;
             break;
-        case SplitRequest::Outcome::Skipped:
+        case PieceOutcome::Skipped:
             event.kind = JobEvent::Kind::PieceSkipped;
             ++m_skipped;
             break;
         }
-        if (m_reporter.event) {
-            m_reporter.event(event);
-        } else if (outcome == SplitRequest::Outcome::Planned && m_reporter.pieceSaved) {
-            // A dry run prints what the split would print.
-            m_reporter.pieceSaved(path);
-        } else if (outcome == SplitRequest::Outcome::Skipped && m_reporter.message) {
-            m_reporter.message(
-                QStringLiteral("\"%1\" is there already and was kept (--overwrite=never).")
-                    .arg(path));
-        }
+        report(event);
     }
 
-    // Tells the reporter that the document is done (ok: it gave every piece asked of it).
-    void documentDone(bool ok)
+    void yield() override
     {
-        if (m_reporter.event) {
-            JobEvent event;
-            event.kind = JobEvent::Kind::DocumentDone;
-            event.source = m_document;
-            event.pieces = m_pieces;
-            event.skipped = m_skipped;
-            event.warnings = m_warnings;
-            event.ok = ok;
-            m_reporter.event(event);
+        if (m_job.m_yield) {
+            m_job.m_yield();
         }
     }
 
-    void yield() override {}
+    PieceNames& pieceNames() override { return m_job.m_pieceNames; }
 
-    PieceNames& pieceNames() override { return m_pieceNames; }
+    // The document was handed to the engine.
+    void started() { report(progress(JobEvent::Kind::DocumentStarted)); }
 
-    void setDocument(const QString& document) { m_document = document; }
-    int pieces() const { return m_pieces; }
-    int differingPieces() const { return m_differing; }
-    int skipped() const { return m_skipped; }
+    // The engine gave up on the document.
+    void failed(const QString& description, int line)
+    {
+        JobEvent event = message(JobEvent::Level::Error, description);
+        event.line = line;
+        report(event);
+    }
+
+    // The document is done; ok: it gave every piece asked of it.
+    void done(bool ok)
+    {
+        JobEvent event;
+        event.kind = JobEvent::Kind::DocumentDone;
+        event.source = m_document;
+        event.pieces = m_pieces;
+        event.skipped = m_skipped;
+        event.warnings = m_warnings;
+        event.ok = ok;
+        report(event);
+    }
+
+    // Pieces saved or planned, and pieces skipped: a document that gave neither failed.
+    bool gaveNothing() const { return m_pieces + m_skipped == 0; }
+    int differing() const { return m_differing; }
 
 private:
-    const SplitJobOptions& m_options;
-    const SplitJobReporter& m_reporter;
-    PieceNames& m_pieceNames;
-    QString m_document;
-    int m_index;
-    int m_count;
-    int m_pieces = 0;
-    int m_differing = 0;
-    int m_skipped = 0;
-    int m_warnings = 0;
-};
-
-QStringList documentsOf(const SplitJobOptions& options, Dialogs& walkReports)
-{
-    QStringList documents;
-    FolderWalk walk(walkReports);
-    for (const QString& path : options.paths) {
-        if (Paths::IsFolder(path)) {
-            documents += walk.CollectFiles(path, QStringLiteral("*.") + options.extension);
-        } else {
-            documents.append(path);
-        }
-    }
-    return documents;
-}
-
-// What the job asks of each document.
-SplitRequest requestOf(const SplitJobOptions& options, JobFeedback& feedback)
-{
-    SplitRequest request;
-    request.layout.pagesPerPiece = options.pagesPerPiece;
-    request.layout.ranges = options.ranges;
-    request.layout.names = options.names;
-    request.dryRun = options.dryRun;
-    request.keepExisting = options.keepExisting;
-    request.pieceDone = [&feedback](SplitRequest::Outcome outcome, const PiecePlan& piece,
-                                    const QString& path) {
-        feedback.pieceDone(outcome, piece, path);
-    };
-    return request;
-}
-
-// A message of the run or of one of its documents.
-void reportMessage(const SplitJobReporter& reporter, JobEvent::Level level, const QString& text,
-                   const QString& source = QString())
-{
-    if (reporter.event) {
+    JobEvent progress(JobEvent::Kind kind) const
+    {
         JobEvent event;
+        event.kind = kind;
+        event.source = m_document;
+        event.index = m_index + 1;
+        event.count = m_count;
+        return event;
+    }
+
+    JobEvent message(JobEvent::Level level, const QString& text) const
+    {
+        JobEvent event;
+        event.kind = JobEvent::Kind::Message;
+        event.source = m_document;
         event.level = level;
         event.text = text;
-        event.source = source;
-        reporter.event(event);
-    } else if (reporter.message) {
-        reporter.message(text);
+        return event;
     }
+
+    void report(const JobEvent& event) { m_events.report(m_index, event); }
+
+    SplitJob& m_job;
+    OrderedEvents& m_events;
+    int m_index;
+    int m_count;
+    QString m_document;
+    int m_pieces = 0;
+    int m_skipped = 0;
+    int m_warnings = 0;
+    int m_differing = 0;
+};
+
+SplitJob::SplitJob(SplitJobSettings settings, SplitEngine& engine, EventSink events)
+    : m_settings(std::move(settings))
+    , m_engine(engine)
+    , m_events(std::move(events))
+{
 }
 
-// The options for scripts: which pieces, their names, how results are told, whether anything is
-// written, and where the documents are listed.
-struct ScriptOptions {
-    QCommandLineOption ranges{{QStringLiteral("r"), QStringLiteral("ranges")},
-                              QStringLiteral("Pieces as page ranges."),
-                              QStringLiteral("SPEC")};
-    QCommandLineOption name{{QStringLiteral("t"), QStringLiteral("name")},
-                            QStringLiteral("Piece name template."),
-                            QStringLiteral("TEMPLATE")};
-    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("JSON lines.")};
-    QCommandLineOption dryRun{QStringLiteral("dry-run"), QStringLiteral("Write nothing.")};
-    QCommandLineOption overwrite{QStringLiteral("overwrite"), QStringLiteral("always or never."),
-                                 QStringLiteral("WHEN"), QStringLiteral("always")};
-    QCommandLineOption filesFrom{{QStringLiteral("T"), QStringLiteral("files-from")},
-                                 QStringLiteral("Read the paths from FILE."),
-                                 QStringLiteral("FILE")};
-    QCommandLineOption nullData{{QStringLiteral("0"), QStringLiteral("null-data")},
-                                QStringLiteral("NUL-separated --files-from.")};
-
-    void addTo(QCommandLineParser& parser) const
-    {
-        parser.addOptions({ranges, name, json, dryRun, overwrite, filesFrom, nullData});
-    }
-
-    // Reads them into options, the paths of the lists after those already there. Returns the
-    // usage error, "" when there is none.
-    QString read(const QCommandLineParser& parser, bool pagesGiven, SplitJobOptions& options) const
-    {
-        QString error;
-        if (parser.isSet(ranges)) {
-            if (pagesGiven) {
-                return QStringLiteral("--ranges and --pages cannot be used together.");
-            }
-            options.ranges = ParsePageRanges(parser.value(ranges), &error);
-            if (!error.isEmpty()) {
-                return QStringLiteral("--ranges: %1.").arg(error);
-            }
-        }
-        if (parser.isSet(name)) {
-            if (parser.value(name).isEmpty()) {
-                return QStringLiteral("--name: the template is empty.");
-            }
-            options.names = PieceNameTemplate::parse(parser.value(name), &error);
-            if (!error.isEmpty()) {
-                return QStringLiteral("--name: %1.").arg(error);
-            }
-        }
-        const QString conflict =
-            PieceLayoutConflict(PieceLayout{options.pagesPerPiece, options.ranges, options.names});
-        if (!conflict.isEmpty()) {
-            return conflict + QLatin1Char('.');
-        }
-        options.json = parser.isSet(json);
-        if (options.json && options.nullSeparated) {
-            return QStringLiteral("--json and --null cannot be used together.");
-        }
-        options.dryRun = parser.isSet(dryRun);
-        const QString policy = parser.value(overwrite);
-        if (policy != QLatin1String("always") && policy != QLatin1String("never")) {
-            return QStringLiteral("--overwrite must be \"always\" or \"never\", not \"%1\".")
-                .arg(policy);
-        }
-        options.keepExisting = policy == QLatin1String("never");
-        if (parser.isSet(nullData) && !parser.isSet(filesFrom)) {
-            return QStringLiteral("--null-data only tells how --files-from lists are "
-                                  "separated.");
-        }
-        for (const QString& list : parser.values(filesFrom)) {
-            if (!ReadPathList(list, parser.isSet(nullData), &options.paths, &error)) {
-                return QStringLiteral("--files-from: %1.").arg(error);
-            }
-        }
-        return QString();
-    }
-};
-} // namespace
-
-SplitJobArguments ParseSplitJobArguments(const QStringList& arguments)
+void SplitJob::setChosenFolder(std::function<std::optional<QString>()> chosenFolder)
 {
-    SplitJobArguments result;
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    const QCommandLineOption pages({QStringLiteral("n"), QStringLiteral("pages")},
-                                   QStringLiteral("Pages per piece (default 1)."),
-                                   QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption out(
-        {QStringLiteral("o"), QStringLiteral("out")},
-        QStringLiteral("Folder for the pieces (default: beside each source)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption ext(QStringLiteral("ext"),
-                                 QStringLiteral("Extension pattern for folders (default do*)."),
-                                 QStringLiteral("PATTERN"), QStringLiteral("do*"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version."));
-    const QCommandLineOption null({QStringLiteral("z"), QStringLiteral("null")},
-                                  QStringLiteral("End each piece path with NUL, not newline."));
-    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
-                                  QStringLiteral("Documents split at once (default: see below)."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption noVerify(
-        QStringLiteral("no-verify"),
-        QStringLiteral("Do not lay each piece out again to compare it with its pages."));
-    parser.addOptions({pages, out, ext, null, noVerify, help, version});
-    const ScriptOptions scriptOptions;
-    scriptOptions.addTo(parser);
-    parser.addOption(jobs);
+    m_chosenFolder = std::move(chosenFolder);
+}
 
-    QStringList withProgram = arguments;
-    withProgram.prepend(QStringLiteral("quillory-split"));
-    if (!parser.parse(withProgram)) {
-        result.error = parser.errorText();
-        return result;
-    }
-    if (parser.isSet(help)) {
-        result.action = SplitJobArguments::Action::Help;
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.action = SplitJobArguments::Action::Version;
-        return result;
-    }
+void SplitJob::setYield(std::function<void()> yield)
+{
+    m_yield = std::move(yield);
+}
 
-    bool isNumber = false;
-    const QString pagesText = parser.value(pages);
-    const int pagesPerPiece = pagesText.toInt(&isNumber);
-    if (!isNumber || pagesPerPiece < 1 || pagesPerPiece > 32767) {
-        result.error = QStringLiteral("Pages per piece must be a whole number from 1 to 32767, "
-                                      "not \"%1\".")
-                           .arg(pagesText);
-        return result;
-    }
-    result.options.pagesPerPiece = pagesPerPiece;
+SplitJobResult SplitJob::run(const QStringList& documents)
+{
+    return run(static_cast<int>(documents.size()),
+               [&documents](int index) { return documents.at(index); });
+}
 
-    if (parser.isSet(out)) {
-        const QString folder = parser.value(out);
-        if (!Paths::IsFolder(folder)) {
-            result.error = QStringLiteral("The output folder \"%1\" does not exist.").arg(folder);
-            return result;
-        }
-        result.options.outFolder = folder;
+SplitJobResult SplitJob::run(int count, const std::function<QString(int index)>& documentAt)
+{
+    m_stopping = false;
+    m_failed = 0;
+    m_differing = 0;
+    m_piecesSaved = 0;
+    // What a run of the program that was killed left beside documents goes first, so that it is
+    // neither kept nor split.
+    TemporaryFiles::RemoveLeftovers();
+    OrderedEvents events(m_events, count);
+    RunWorkers(count, documentAt, m_settings.jobs, m_engine,
+               [&](int index, const QString& document, const SplitEngine::Splitter& splitter) {
+                   if (m_stopping) {
+                       return false;
+                   }
+                   splitOne(index, count, document, splitter, events);
+                   return !m_stopping;
+               });
+    if (count == 0) {
+        JobEvent event;
+        event.level = JobEvent::Level::Error;
+        event.text = QStringLiteral("No documents found to split.");
+        events.reportForRun(event);
     }
-
-    result.options.extension = parser.value(ext);
-    if (result.options.extension.isEmpty()) {
-        result.error = QStringLiteral("The extension pattern must not be empty.");
-        return result;
-    }
-
-    if (parser.isSet(jobs)) {
-        const QString jobsText = parser.value(jobs);
-        result.options.jobs = jobsText.toInt(&isNumber);
-        if (!isNumber || result.options.jobs < 1 || result.options.jobs > 8) {
-            result.error = QStringLiteral("Jobs must be a whole number from 1 to 8, not \"%1\".")
-                               .arg(jobsText);
-            return result;
-        }
-    }
-
-    result.options.nullSeparated = parser.isSet(null);
-    result.options.checkPieces = !parser.isSet(noVerify);
-    result.options.paths = parser.positionalArguments();
-    result.error = scriptOptions.read(parser, parser.isSet(pages), result.options);
-    if (!result.error.isEmpty()) {
-        return result;
-    }
-    if (result.options.paths.isEmpty() && !parser.isSet(scriptOptions.filesFrom)) {
-        result.error = QStringLiteral("Name at least one document or folder to split.");
-        return result;
-    }
-    result.action = SplitJobArguments::Action::Run;
+    SplitJobResult result;
+    result.documents = count;
+    result.failed = m_failed;
+    result.differing = m_differing;
+    result.piecesSaved = m_piecesSaved;
+    result.stopped = m_stopping;
     return result;
 }
 
-namespace {
-QString ScriptOptionsUsage()
+void SplitJob::splitOne(int index, int count, const QString& document,
+                        const SplitEngine::Splitter& splitter, OrderedEvents& events)
 {
-    return QStringLiteral(
-        "\n"
-        "Options for choosing, naming and reporting pieces:\n"
-        "  -r, --ranges SPEC        make these pieces instead of one every N pages: SPEC\n"
-        "                           is a comma-separated list of pages and page ranges,\n"
-        "                           such as \"1-3,5,8-\" (\"8-\" runs to the last page), and\n"
-        "                           \"odd\" or \"even\" for a piece of each odd or even page;\n"
-        "                           ranges may overlap. Pages a document does not have\n"
-        "                           fail that document.\n"
-        "  -t, --name TEMPLATE      name the pieces after TEMPLATE instead of\n"
-        "                           \"name (Page s-e).ext\", for example\n"
-        "                           \"{stem}-{first:03}-{last:03}{ext}\". Fields: {stem}\n"
-        "                           and {ext} (\"report\", \".docx\"), {first} and {last}\n"
-        "                           (the piece's pages), {index} and {count} (the piece's\n"
-        "                           place among the document's pieces); \":N\" pads a\n"
-        "                           number with zeros to N digits; \"{{\" and \"}}\" are\n"
-        "                           braces. Two pieces of a document may not get the same\n"
-        "                           name.\n"
-        "      --json               print one JSON object per line for each piece saved,\n"
-        "                           message and document done, and nothing else, on\n"
-        "                           standard output (see the README for the fields)\n"
-        "      --dry-run            read each document, count its pages, and print the\n"
-        "                           pieces it would give under their names; write nothing\n"
-        "      --overwrite=always|never\n"
-        "                           whether a piece replaces a file of its name from\n"
-        "                           before the run (always, the default) or is skipped,\n"
-        "                           with a message (never). A piece saved earlier in the\n"
-        "                           same run is never replaced.\n"
-        "  -T, --files-from FILE    split the documents and folders listed in FILE as\n"
-        "                           well, one per line, after the PATHs; \"-\" reads\n"
-        "                           standard input\n"
-        "  -0, --null-data          the names in the --files-from lists end with a NUL\n"
-        "                           character instead of a newline, as find writes them\n"
-        "                           with its print0 action, so any name works\n");
-}
-} // namespace
-
-QString SplitJobUsage(const QString& programName)
-{
-    return QStringLiteral(
-               "Usage: %1 [-n N | --pages N] [-o DIR | --out DIR] [--ext PATTERN] [-z | --null]\n"
-               "       [-j N | --jobs N] [--no-verify] PATH...\n"
-               "\n"
-               "Splits each document into documents of N pages (default 1), saved in the\n"
-               "document's own format as \"name (Page s-e).ext\" in DIR, or beside each source\n"
-               "when --out is not given. A folder among the PATHs is walked with its sub-folders\n"
-               "for files matching *.PATTERN (default do*).\n"
-               "\n"
-               "Prints the path of each piece saved, one per line (with --null, each followed\n"
-               "by a NUL character instead, for names that hold a newline); messages go to\n"
-               "standard error. A piece whose name a piece of another document took earlier\n"
-               "in the same run is saved with \" (2)\", \" (3)\", ... before its extension.\n"
-               "\n"
-               "Each piece is laid out again once saved and compared with the pages it should\n"
-               "hold (their count, and the first and last word of each); a piece that differs\n"
-               "is cut again on its own, and when it still differs it is kept and named in a\n"
-               "line starting with \"warning:\" with the pages expected and found.\n"
-               "--no-verify leaves this check out.\n"
-               "\n"
-               "Exit status: 0 every document was split into all its pieces; 1 some document\n"
-               "was not split or not completely (not found, unreadable, too short, failed,\n"
-               "pieces missing); 2 bad usage; 3 every document was split, but some piece\n"
-               "does not hold exactly the pages its name promises (see the warnings); 130/143\n"
-               "stopped by SIGINT/SIGTERM (the pieces already made stay, and the program says\n"
-               "how many).\n"
-               "\n"
-               "With --jobs N (1 to 8), N documents are split at once, each by a LibreOffice\n"
-               "of its own (default: one per core, at most 4, and at most one per 2 GiB of\n"
-               "available memory). Documents of the same file name are split one after the\n"
-               "other by the same worker. The lines of each document come together, in the\n"
-               "order of the documents, whatever the number of workers.\n")
-               .arg(programName) +
-           ScriptOptionsUsage();
-}
-
-int RunSplitJob(const SplitJobOptions& options, Dialogs& walkReports,
-                const SplitJobReporter& reporter)
-{
-    TemporaryFiles::RemoveLeftovers();
-    const QStringList documents = documentsOf(options, walkReports);
-    std::atomic<int> status{0};
-    std::atomic<bool> differing{false};
-    PieceNames pieceNames; // shared by the workers, so that no piece replaces another
-    OrderedReporter ordered(reporter, static_cast<int>(documents.size()));
-    const int jobs = options.jobs > 0 ? options.jobs : DefaultJobCount();
-    RunWorkers(documents, jobs, [&](int i, OfficeSession& office) {
-        const QString& document = documents.at(i);
-        const SplitJobReporter documentReporter = ordered.forDocument(i);
-        JobFeedback feedback(options, documentReporter, pieceNames, i + 1,
-                             static_cast<int>(documents.size()));
-        feedback.setDocument(document);
-        bool failed = false;
-        try {
-            SplitDocument(document, requestOf(options, feedback), feedback, office);
-        } catch (const AppError& error) {
-            // A document that gave only some of its pieces has failed as much as one that gave
-            // none: the message names the missing pages.
-            failed = true;
-            reportMessage(documentReporter, JobEvent::Level::Error, error.description(), document);
+    DocumentFeedback feedback(*this, events, index, count, document);
+    feedback.started();
+    bool failed = false;
+    try {
+        splitter(document, m_settings.request, feedback);
+    } catch (const AppError& error) {
+        // A document that gave only some of its pieces has failed as much as one that gave
+        // none: the message names the missing pages. One abandoned because the job was stopped
+        // is no failure to tell.
+        failed = true;
+        if (!m_stopping) {
+            feedback.failed(error.description(), error.line());
         }
-        if (feedback.pieces() + feedback.skipped() == 0) {
-            failed = true;
+    } catch (const std::exception& error) {
+        failed = true;
+        if (!m_stopping) {
+            feedback.failed(QString::fromLocal8Bit(error.what()), AppError::NoLine);
         }
-        if (failed) {
-            status = 1;
-        }
-        if (feedback.differingPieces() > 0) {
-            differing = true;
-        }
-        feedback.documentDone(!failed);
-        ordered.documentDone(i);
-    });
-    if (documents.isEmpty()) {
-        reportMessage(reporter, JobEvent::Level::Error,
-                      QStringLiteral("No documents found to split."));
-        status = 1;
     }
-    // A document with missing pieces outweighs pieces that differ.
-    if (status == 0 && differing) {
-        status = 3;
+    failed = failed || feedback.gaveNothing();
+    if (failed) {
+        ++m_failed;
     }
-    return status;
+    m_differing += feedback.differing();
+    feedback.done(!failed);
+    events.documentDone(index);
 }

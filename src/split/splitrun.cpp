@@ -7,10 +7,12 @@
 #include "shell/errortrap.h"
 #include "shell/paths.h"
 #include "shell/pointerrule.h"
+#include "shell/statements.h"
 #include "split/clipboardkeeper.h"
-#include "split/splitrunfeedback.h"
+#include "split/pieceplan.h"
+#include "split/splitengine.h"
+#include "split/splitjob.h"
 #include "split/splitrunwindow.h"
-#include "split/temporaryfiles.h"
 
 namespace {
 const QString NoFilesAdded = QStringLiteral("No files added.");
@@ -26,6 +28,26 @@ const QString StopQuestion = QStringLiteral(
     "Splitting is under way. Do you want to stop it?\r\n\r\nThe pieces made so far are kept.");
 const QString Stopped = QStringLiteral("Splitting was stopped. %1 piece(s) were made.");
 const QString IdleProgressText = QStringLiteral("Progress Bar");
+
+// The window's splitter as the job's engine: the window splits one document after the other, in
+// its own office.
+class SplitterEngine : public SplitEngine {
+public:
+    explicit SplitterEngine(const SplitRun::Splitter& splitter)
+        : m_splitter(splitter)
+    {
+    }
+
+    Splitter splitterForWorker() override
+    {
+        return [this](const QString& source, const SplitRequest& request, SplitFeedback& feedback) {
+            m_splitter(source, request.layout.pagesPerPiece, feedback);
+        };
+    }
+
+private:
+    const SplitRun::Splitter& m_splitter;
+};
 } // namespace
 
 SplitRun::SplitRun(SplitRunWindow& window, Dialogs& dialogs, ClipboardKeeper& clipboard,
@@ -68,22 +90,22 @@ void SplitRun::run()
 
     // A test that fails counts as passed: the steps it guards run.
     bool refused = false;
-    trap.run(102, [&] { refused = m_window.entryCount() == 0; });
+    trap.run(Statement::SplitRun::CheckEntries, [&] { refused = m_window.entryCount() == 0; });
     if (refused) {
-        trap.run(102, [&] { tell(NoFilesAdded); });
+        trap.run(Statement::SplitRun::CheckEntries, [&] { tell(NoFilesAdded); });
         return;
     }
     refused = false;
-    trap.run(104, [&] {
+    trap.run(Statement::SplitRun::CheckFolder, [&] {
         refused = !Paths::IsFolder(m_window.outputFolderText()) && !m_window.saveBesideSource();
     });
     if (refused) {
-        trap.run(104, [&] { tell(FolderMissing); });
+        trap.run(Statement::SplitRun::CheckFolder, [&] { tell(FolderMissing); });
         return;
     }
 
     m_pagesPerPiece = 0;
-    trap.run(106, [&] {
+    trap.run(Statement::SplitRun::ReadPagesPerPiece, [&] {
         switch (m_window.selectedSplitOption()) {
         case 1:
             m_pagesPerPiece = 1;
@@ -109,73 +131,107 @@ void SplitRun::run()
     });
     // Fewer than one page per piece would never finish a document: refused before anything is
     // touched.
-    if (m_pagesPerPiece < 1) {
-        trap.run(108, [&] { tell(PagesOutOfRange); });
+    if (!PagesPerPieceInRange(m_pagesPerPiece)) {
+        trap.run(Statement::SplitRun::RefusePagesPerPiece, [&] { tell(PagesOutOfRange); });
         return;
     }
 
-    trap.run(110, [&] { m_clipboard.SaveClipboard(); });
-    trap.run(112, [&] { m_window.setPointer(Pointer::Hourglass); });
+    trap.run(Statement::SplitRun::SaveClipboard, [&] { m_clipboard.SaveClipboard(); });
+    trap.run(Statement::SplitRun::ShowHourglass, [&] { m_window.setPointer(Pointer::Hourglass); });
 
     bool stop = false;
-    trap.run(114, [&] { stop = m_checkWordOpen && m_checkWordOpen(); });
+    trap.run(Statement::SplitRun::AskWordOpen,
+             [&] { stop = m_checkWordOpen && m_checkWordOpen(); });
     if (stop) {
-        trap.run(114, [&] { m_clipboard.RestoreClipboard(); });
-        trap.run(114, [&] { m_window.setPointer(Pointer::Default); });
+        trap.run(Statement::SplitRun::AskWordOpen, [&] { m_clipboard.RestoreClipboard(); });
+        trap.run(Statement::SplitRun::AskWordOpen, [&] { m_window.setPointer(Pointer::Default); });
         return;
     }
 
-    // What a run of the program that was killed left beside documents goes first, so that it is
-    // neither kept nor split.
-    trap.run(115, [&] { TemporaryFiles::RemoveLeftovers(); });
     int count = 0;
-    trap.run(116, [&] { count = m_window.entryCount(); });
-    SplitRunFeedback feedback(m_window, m_dialogs);
-    for (int index = 1; index <= count; ++index) {
-        QString source;
-        trap.run(118, [&] { source = m_window.entryText(index); });
-        trap.run(120, [&] { setProgressValue(static_cast<double>(index) / count * 100.0); });
-        trap.run(122, [&] {
-            m_window.setProgressText(QStringLiteral("Processing: ") + Paths::FileNameOf(source));
-        });
-        trap.run(124, [&] { m_window.yield(); });
-        trap.run(126, [&] {
-            try {
-                m_splitter(source, m_pagesPerPiece, feedback);
-            } catch (const AppError&) {
-                // A document abandoned because the user stopped the run is no failure.
-                if (!m_stopRequested) {
-                    throw;
-                }
-            }
-        });
-        if (m_stopRequested) {
-            break;
+    trap.run(Statement::SplitRun::CountEntries, [&] { count = m_window.entryCount(); });
+    QStringList differing; // pieces kept although they differ, told once at the end
+    SplitterEngine engine(m_splitter);
+    SplitJobSettings settings;
+    settings.request.layout.pagesPerPiece = m_pagesPerPiece;
+    SplitJob job(settings, engine, [&](const JobEvent& event) { show(event, trap, differing); });
+    // The save option is read at every use: it may change during the run.
+    job.setChosenFolder([this]() -> std::optional<QString> {
+        if (m_window.saveToChosenFolder()) {
+            return m_window.outputFolderText();
         }
-    }
+        return std::nullopt;
+    });
+    job.setYield([this] { m_window.yield(); });
+    m_job = &job;
+    SplitJobResult result;
+    trap.run(Statement::SplitRun::SplitDocument, [&] {
+        result = job.run(count, [&](int index) {
+            QString source;
+            trap.run(Statement::SplitRun::ReadEntry,
+                     [&] { source = m_window.entryText(index + 1); });
+            return source;
+        });
+    });
+    m_job = nullptr;
 
-    trap.run(127, [&] {
+    trap.run(Statement::SplitRun::EndRun, [&] {
         if (m_runEnded) {
             m_runEnded();
         }
     });
-    trap.run(128, [&] { m_clipboard.RestoreClipboard(); });
-    trap.run(130, [&] { m_window.setPointer(Pointer::Default); });
-    trap.run(132, [&] {
+    trap.run(Statement::SplitRun::RestoreClipboard, [&] { m_clipboard.RestoreClipboard(); });
+    trap.run(Statement::SplitRun::ShowDefaultPointer,
+             [&] { m_window.setPointer(Pointer::Default); });
+    trap.run(Statement::SplitRun::ResetProgress, [&] {
         setProgressValue(0);
         m_window.setProgressText(IdleProgressText);
     });
     // Pieces that do not hold exactly their pages were kept; the user is told which, once.
-    trap.run(133, [&] {
-        if (!feedback.differingPieces().isEmpty()) {
-            tell(DifferingPieces + feedback.differingPieces().join(QLatin1Char('\n')));
+    trap.run(Statement::SplitRun::TellDifferingPieces, [&] {
+        if (!differing.isEmpty()) {
+            tell(DifferingPieces + differing.join(QLatin1Char('\n')));
         }
     });
     if (m_stopRequested) {
-        trap.run(134, [&] { tell(Stopped.arg(feedback.piecesSaved())); });
+        trap.run(Statement::SplitRun::TellDone, [&] { tell(Stopped.arg(result.piecesSaved)); });
         return;
     }
-    trap.run(134, [&] { tell(Done); });
+    trap.run(Statement::SplitRun::TellDone, [&] { tell(Done); });
+}
+
+void SplitRun::show(const JobEvent& event, ErrorTrap& trap, QStringList& differing)
+{
+    switch (event.kind) {
+    case JobEvent::Kind::DocumentStarted:
+        trap.run(Statement::SplitRun::ShowProgress,
+                 [&] { setProgressValue(static_cast<double>(event.index) / event.count * 100.0); });
+        trap.run(Statement::SplitRun::ShowDocumentName, [&] {
+            m_window.setProgressText(QStringLiteral("Processing: ") +
+                                     Paths::FileNameOf(event.source));
+        });
+        trap.run(Statement::SplitRun::Yield, [&] { m_window.yield(); });
+        break;
+    case JobEvent::Kind::PieceStarted:
+        // The window names no saved piece; the bar shows the first page of the piece under way.
+        m_window.setProgressText(QString::number(event.first));
+        break;
+    case JobEvent::Kind::PieceDiffers:
+        differing.append(event.text);
+        break;
+    case JobEvent::Kind::Message:
+        if (event.level == JobEvent::Level::Error) {
+            // Reported as the failure of the statement that handed the document over, or with
+            // the statement number the failure carries.
+            trap.run(Statement::SplitRun::SplitDocument,
+                     [&] { throw AppError(event.text, 0, event.line); });
+        } else {
+            m_dialogs.messageBox(event.text, MessageFlags::OkOnly, AppTitle::application());
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 bool SplitRun::askToStop()
@@ -194,6 +250,9 @@ bool SplitRun::askToStop()
         return false;
     }
     m_stopRequested = true;
+    if (m_job != nullptr) {
+        m_job->stop();
+    }
     if (m_stopWork) {
         m_stopWork();
     }

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class ClipboardKeeper;
 class Dialogs;
+class ErrorTrap;
 class SplitFeedback;
+class SplitJob;
 class SplitRunWindow;
+struct JobEvent;
 
 // "Start Splitting": checks that there is something to split and somewhere to put it, fixes the
-// pages per piece, keeps the user's clipboard, asks the word-processor question, then hands every
-// listed document in order to the splitter, showing progress, and ends with "Done.". Every step
+// pages per piece, keeps the user's clipboard, asks the word-processor question, then runs a
+// split job over every listed document in order (SplitJob, the same as the command line's) and
+// shows its events: progress, messages, failures; it ends with "Done.". Every step
 // runs under the handler's error trap: a failing step is reported with its statement number and
 // the run goes on.
 class SplitRun {
@@ -55,6 +60,8 @@ public:
 private:
     void run();
     void setProgressValue(double value);
+    // Shows one event of the run's job; the pieces that differ are gathered in differing.
+    void show(const JobEvent& event, ErrorTrap& trap, QStringList& differing);
 
     SplitRunWindow& m_window;
     Dialogs& m_dialogs;
@@ -63,9 +70,9 @@ private:
     WordOpenCheck m_checkWordOpen;
     std::function<void()> m_runEnded;
     std::function<void()> m_stopWork;
+    SplitJob* m_job = nullptr; // the job of the run under way
     bool m_stopRequested = false;
     bool m_stopAsked = false;
-    int m_piecesSaved = 0;
     bool m_splitRunning = false;
     double m_progressValue = 0;
     int m_pagesPerPiece = 0;

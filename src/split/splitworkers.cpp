@@ -1,7 +1,5 @@
 #include "split/splitworkers.h"
 
-#include "office/officeprocess.h"
-#include "office/officesession.h"
 #include "shell/paths.h"
 
 #include <QFile>
@@ -64,30 +62,61 @@ QList<QList<int>> WorkerTasks(const QStringList& documents)
     return tasks;
 }
 
-void RunWorkers(const QStringList& documents, int jobs,
-                const std::function<void(int index, OfficeSession& session)>& work)
+namespace {
+// One worker's share of the run: the tasks it takes in turn, each document with its splitter.
+void runSequentially(int count, const std::function<QString(int index)>& documentAt,
+                     SplitEngine& engine, const WorkerStep& work)
 {
-    const QList<QList<int>> tasks = WorkerTasks(documents);
-    const int workers = std::min<int>(std::max(jobs, 1), static_cast<int>(tasks.size()));
-    if (workers <= 1) {
-        OfficeSession session; // one for the whole run, ended with it
-        for (int i = 0; i < documents.size(); ++i) {
-            work(i, session);
+    const SplitEngine::Splitter splitter = engine.splitterForWorker(); // ended with the run
+    for (int i = 0; i < count; ++i) {
+        if (!work(i, documentAt(i), splitter)) {
+            return;
         }
+    }
+}
+} // namespace
+
+void RunWorkers(const QStringList& documents, int jobs, SplitEngine& engine, const WorkerStep& work)
+{
+    RunWorkers(
+        static_cast<int>(documents.size()), [&](int index) { return documents.at(index); }, jobs,
+        engine, work);
+}
+
+void RunWorkers(int count, const std::function<QString(int index)>& documentAt, int jobs,
+                SplitEngine& engine, const WorkerStep& work)
+{
+    if (jobs <= 1) {
+        runSequentially(count, documentAt, engine, work);
         return;
     }
-    // Asked once here rather than by the first offices of several workers at once.
-    OfficeProcess::networkIsolated();
+    QStringList documents;
+    for (int i = 0; i < count; ++i) {
+        documents.append(documentAt(i));
+    }
+    const QList<QList<int>> tasks = WorkerTasks(documents);
+    const int workers = std::min<int>(jobs, static_cast<int>(tasks.size()));
+    if (workers <= 1) {
+        runSequentially(
+            count, [&](int index) { return documents.at(index); }, engine, work);
+        return;
+    }
+    engine.prepareWorkers(workers);
 
     std::atomic<qsizetype> nextTask{0};
+    std::atomic<bool> stopped{false};
     std::mutex failureMutex;
     std::exception_ptr failure;
     const auto worker = [&] {
         try {
-            OfficeSession session; // this worker's office, ended when it has no more work
+            // This worker's splitter (and office), ended when it has no more work.
+            const SplitEngine::Splitter splitter = engine.splitterForWorker();
             for (qsizetype task = nextTask++; task < tasks.size(); task = nextTask++) {
                 for (const int index : tasks.at(task)) {
-                    work(index, session);
+                    if (stopped || !work(index, documents.at(index), splitter)) {
+                        stopped = true;
+                        break;
+                    }
                 }
             }
         } catch (...) {
@@ -112,43 +141,32 @@ void RunWorkers(const QStringList& documents, int jobs,
     }
 }
 
-OrderedReporter::OrderedReporter(const SplitJobReporter& target, int documents)
-    : m_target(target)
+OrderedEvents::OrderedEvents(Sink target, int documents)
+    : m_target(std::move(target))
     , m_held(static_cast<size_t>(std::max(documents, 0)))
     , m_done(static_cast<size_t>(std::max(documents, 0)), false)
 {
 }
 
-SplitJobReporter OrderedReporter::forDocument(int index)
-{
-    SplitJobReporter reporter;
-    reporter.pieceSaved = [this, index](const QString& path) { report(index, {true, path, {}}); };
-    reporter.message = [this, index](const QString& text) { report(index, {false, text, {}}); };
-    if (m_target.event) {
-        reporter.event = [this, index](const JobEvent& event) {
-            report(index, {false, QString(), event});
-        };
-    }
-    if (m_target.progress) {
-        reporter.progress = [this](const QString& document, int number, int count, int startPage) {
-            std::lock_guard lock(m_mutex);
-            m_target.progress(document, number, count, startPage);
-        };
-    }
-    return reporter;
-}
-
-void OrderedReporter::report(int index, Line line)
+void OrderedEvents::report(int index, const JobEvent& event)
 {
     std::lock_guard lock(m_mutex);
-    if (index == m_head) {
-        pass(line);
+    const bool progress =
+        event.kind == JobEvent::Kind::DocumentStarted || event.kind == JobEvent::Kind::PieceStarted;
+    if (index == m_head || progress) {
+        m_target(event);
     } else {
-        m_held[static_cast<size_t>(index)].append(std::move(line));
+        m_held[static_cast<size_t>(index)].append(event);
     }
 }
 
-void OrderedReporter::documentDone(int index)
+void OrderedEvents::reportForRun(const JobEvent& event)
+{
+    std::lock_guard lock(m_mutex);
+    m_target(event);
+}
+
+void OrderedEvents::documentDone(int index)
 {
     std::lock_guard lock(m_mutex);
     m_done[static_cast<size_t>(index)] = true;
@@ -157,23 +175,11 @@ void OrderedReporter::documentDone(int index)
         ++m_head;
         if (m_head < count) {
             // The next document reports from now on; what it said so far comes first.
-            QList<Line>& held = m_held[static_cast<size_t>(m_head)];
-            for (const Line& line : held) {
-                pass(line);
+            QList<JobEvent>& held = m_held[static_cast<size_t>(m_head)];
+            for (const JobEvent& event : std::as_const(held)) {
+                m_target(event);
             }
             held.clear();
         }
-    }
-}
-
-void OrderedReporter::pass(const Line& line)
-{
-    if (line.event) {
-        m_target.event(*line.event);
-        return;
-    }
-    const auto& callback = line.piece ? m_target.pieceSaved : m_target.message;
-    if (callback) {
-        callback(line.text);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "split/splitjob.h"
+#include "split/jobevent.h"
+#include "split/splitengine.h"
 
 #include <QList>
 #include <QString>
@@ -8,10 +9,7 @@
 
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <vector>
-
-class OfficeSession;
 
 // How many workers split documents at once when the command line does not say: one per core, at
 // most 4, and no more than one per 2 GiB of the memory available now (each has an office of its
@@ -25,39 +23,45 @@ int JobCountFor(int cores, quint64 availableMemory);
 // into documents.
 QList<QList<int>> WorkerTasks(const QStringList& documents);
 
-// Splits documents with jobs workers, each with an office session of its own: work(index,
-// session) is called once for every document, from the worker thread that took it. With one
-// worker, everything runs on the calling thread in the order of the list. Returns when every
-// document is done.
-void RunWorkers(const QStringList& documents, int jobs,
-                const std::function<void(int index, OfficeSession& session)>& work);
+// One document's turn: its index, its path and the splitter of the worker that took it. Returns
+// false when no further document is to be started (the job was stopped).
+using WorkerStep =
+    std::function<bool(int index, const QString& document, const SplitEngine::Splitter& splitter)>;
 
-// Passes what the documents of a run report on to one reporter, one call at a time, so that
-// lines are never mixed. The lines of each document come together and in the order of the list:
-// the first document not yet done reports as it goes, the lines of the documents after it are
-// held until it is done. With one worker this is exactly the order of a sequential run.
-class OrderedReporter {
+// Splits count documents with jobs workers, each with a splitter of its own from engine: work is
+// called once for every document, from the worker thread that took it. With one worker,
+// everything runs on the calling thread in the order of the list, and each document's path is
+// asked of documentAt only when its turn comes (a list that grows meanwhile is not followed).
+// Returns when every document is done, or when work has said to stop. A failure that escapes
+// work ends the run and is thrown again here once every worker has ended.
+void RunWorkers(int count, const std::function<QString(int index)>& documentAt, int jobs,
+                SplitEngine& engine, const WorkerStep& work);
+void RunWorkers(const QStringList& documents, int jobs, SplitEngine& engine,
+                const WorkerStep& work);
+
+// Passes the events of a run's documents on, one call at a time, so that lines are never mixed.
+// The events of each document come together and in the order of the list: the first document not
+// yet done reports as it goes, the events of the documents after it are held until it is done.
+// With one worker this is exactly the order of a sequential run. Progress (a document or piece
+// started) is passed on at once.
+class OrderedEvents {
 public:
-    OrderedReporter(const SplitJobReporter& target, int documents);
+    using Sink = std::function<void(const JobEvent& event)>;
 
-    // The reporter for the document at index.
-    SplitJobReporter forDocument(int index);
+    OrderedEvents(Sink target, int documents);
+
+    // An event of the document at index (event.source names it; index from 0).
+    void report(int index, const JobEvent& event);
+    // An event of the run as a whole.
+    void reportForRun(const JobEvent& event);
 
     // The document at index has nothing more to report.
     void documentDone(int index);
 
 private:
-    struct Line {
-        bool piece = false; // a piece path, else a message
-        QString text;
-        std::optional<JobEvent> event; // a script's event, told as it is
-    };
-    void report(int index, Line line);
-    void pass(const Line& line);
-
-    const SplitJobReporter& m_target;
+    Sink m_target;
     std::mutex m_mutex;
-    std::vector<QList<Line>> m_held;
+    std::vector<QList<JobEvent>> m_held;
     std::vector<bool> m_done;
     int m_head = 0; // the first document not yet done; it reports as it goes
 };

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 class CliOptionsTest : public QObject {
     Q_OBJECT
 
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void filesFromLists_data();
     void filesFromLists();
     void jsonMessagesWithoutAnOffice();
+    void walkFailuresInItsOwnWords();
 
 private:
     struct Run {
@@ -25,7 +28,9 @@ private:
         QByteArray out;
         QString err;
     };
-    Run run(const QStringList& arguments, const QByteArray& input = QByteArray()) const;
+    // openFiles: when given, the run may hold no more files open at once than this.
+    Run run(const QStringList& arguments, const QByteArray& input = QByteArray(),
+            int openFiles = 0) const;
 
     QTemporaryDir m_work;
 };
@@ -35,10 +40,17 @@ void CliOptionsTest::initTestCase()
     QVERIFY(m_work.isValid());
 }
 
-CliOptionsTest::Run CliOptionsTest::run(const QStringList& arguments, const QByteArray& input) const
+CliOptionsTest::Run CliOptionsTest::run(const QStringList& arguments, const QByteArray& input,
+                                        int openFiles) const
 {
     QProcess process;
     process.setWorkingDirectory(m_work.path());
+    if (openFiles > 0) {
+        process.setChildProcessModifier([openFiles] {
+            const rlimit limit{rlim_t(openFiles), rlim_t(openFiles)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    }
     process.start(qEnvironmentVariable("QUILLORY_BUILD_DIR") + QStringLiteral("/quillory-split"),
                   arguments);
     process.write(input);
@@ -234,6 +246,44 @@ void CliOptionsTest::jsonMessagesWithoutAnOffice()
              QStringLiteral("quote\"back\\slash.docx"));
     QCOMPARE(done.value(QStringLiteral("pieces")).toInt(-1), 0);
     QCOMPARE(done.value(QStringLiteral("ok")).toBool(true), false);
+}
+
+void CliOptionsTest::walkFailuresInItsOwnWords()
+{
+    // A folder walk that fails to read a folder (here: no file descriptor is left) goes on and
+    // says so in the command line's words: never the window's failure message.
+    const QString tree = m_work.filePath(QStringLiteral("tree"));
+    QVERIFY(QDir().mkpath(tree + QStringLiteral("/sub/deeper")));
+    const QString said = QStringLiteral("While searching the folders: Too many open files: ");
+    // The fewest files the program needs to start differs between systems: the limit is raised
+    // until the program starts and the walk is what fails.
+    int limit = 3;
+    Run text;
+    for (; limit <= 16; ++limit) {
+        text = run({QStringLiteral("--ext"), QStringLiteral("doc"), tree}, {}, limit);
+        if (text.err.contains(said)) {
+            break;
+        }
+    }
+    QVERIFY2(limit <= 16, qPrintable(text.err));
+    QCOMPARE(text.status, 1);
+    QCOMPARE(text.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).first(),
+             QStringLiteral("quillory-split: ") + said + tree + QLatin1Char('/'));
+    QVERIFY2(!text.err.contains(QLatin1String("screenshot")) &&
+                 !text.err.contains(QLatin1String("at line")),
+             qPrintable(text.err));
+
+    const Run json =
+        run({QStringLiteral("--json"), QStringLiteral("--ext"), QStringLiteral("doc"), tree}, {},
+            limit);
+    QCOMPARE(json.status, 1);
+    const QList<QByteArray> lines = json.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2); // the walk's message, then "No documents found to split."
+    const QJsonObject message = QJsonDocument::fromJson(lines.first()).object();
+    QCOMPARE(message.value(QStringLiteral("event")).toString(), QStringLiteral("message"));
+    QCOMPARE(message.value(QStringLiteral("level")).toString(), QStringLiteral("warning"));
+    QCOMPARE(message.value(QStringLiteral("text")).toString(), said + tree + QLatin1Char('/'));
+    QVERIFY(message.value(QStringLiteral("source")).isNull());
 }
 
 QTEST_GUILESS_MAIN(CliOptionsTest)

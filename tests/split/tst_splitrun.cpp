@@ -2,7 +2,7 @@
 #include "shell/apptitle.h"
 #include "shell/errortrap.h"
 #include "shell/form1.h"
-#include "split/splitdocument.h"
+#include "split/splitfeedback.h"
 #include "split/splitruncontroller.h"
 #include "support/scripteddialogs.h"
 #include "support/testenvironment.h"

@@ -14,6 +14,44 @@
 #include <map>
 #include <thread>
 
+namespace {
+// An engine without an office: each worker's splitter does nothing, and is told apart by its
+// address, as each worker's office would be.
+class FakeEngine : public SplitEngine {
+public:
+    std::atomic<int> prepared{0};
+    void prepareWorkers(int workers) override { prepared = workers; }
+    Splitter splitterForWorker() override
+    {
+        return [](const QString&, const SplitRequest&, SplitFeedback&) {};
+    }
+};
+
+JobEvent saved(int document, const QString& path)
+{
+    JobEvent event;
+    event.kind = JobEvent::Kind::PieceSaved;
+    event.source = QString::number(document);
+    event.path = path;
+    return event;
+}
+
+JobEvent note(int document, const QString& text)
+{
+    JobEvent event;
+    event.source = QString::number(document);
+    event.text = text;
+    return event;
+}
+
+// "out P" for a piece saved, "err T" for a message.
+QString lineOf(const JobEvent& event)
+{
+    return event.kind == JobEvent::Kind::PieceSaved ? QStringLiteral("out ") + event.path
+                                                    : QStringLiteral("err ") + event.text;
+}
+} // namespace
+
 class SplitWorkersTest : public QObject {
     Q_OBJECT
 
@@ -66,29 +104,34 @@ void SplitWorkersTest::everyDocumentOnceWithSessionsApart()
     }
     for (const int jobs : {1, 3}) {
         std::mutex mutex;
-        std::map<int, OfficeSession*> sessionOf;
+        std::map<int, const SplitEngine::Splitter*> sessionOf;
         std::map<int, std::thread::id> threadOf;
         std::atomic<int> running{0};
         std::atomic<int> mostAtOnce{0};
         bool twice = false;
-        RunWorkers(documents, jobs, [&](int index, OfficeSession& session) {
-            const int now = ++running;
-            int most = mostAtOnce.load();
-            while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            {
-                std::lock_guard lock(mutex);
-                twice = twice || sessionOf.count(index) != 0;
-                sessionOf[index] = &session;
-                threadOf[index] = std::this_thread::get_id();
-            }
-            --running;
-        });
-        QVERIFY2(!twice, "a document was split twice");
+        FakeEngine engine;
+        RunWorkers(documents, jobs, engine,
+                   [&](int index, const QString& document, const SplitEngine::Splitter& splitter) {
+                       const SplitEngine::Splitter* session = &splitter;
+                       twice = twice || document != documents.at(index);
+                       const int now = ++running;
+                       int most = mostAtOnce.load();
+                       while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+                       }
+                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                       {
+                           std::lock_guard lock(mutex);
+                           twice = twice || sessionOf.count(index) != 0;
+                           sessionOf[index] = session;
+                           threadOf[index] = std::this_thread::get_id();
+                       }
+                       --running;
+                       return true;
+                   });
+        QVERIFY2(!twice, "a document was split twice, or under another index");
         QCOMPARE(int(sessionOf.size()), documents.size());
         QCOMPARE(mostAtOnce.load(), jobs);
-        QSet<OfficeSession*> sessions;
+        QSet<const SplitEngine::Splitter*> sessions;
         for (const auto& [index, session] : sessionOf) {
             sessions.insert(session);
             // Documents of one name are split by one worker, with its office.
@@ -97,6 +140,8 @@ void SplitWorkersTest::everyDocumentOnceWithSessionsApart()
             QCOMPARE(threadOf[index], threadOf[first]);
         }
         QCOMPARE(int(sessions.size()), jobs);
+        // The engine hears once of workers that start at once, never of a single one.
+        QCOMPARE(engine.prepared.load(), jobs == 1 ? 0 : jobs);
         if (jobs == 1) {
             QCOMPARE(threadOf[0], std::this_thread::get_id());
         }
@@ -107,36 +152,34 @@ void SplitWorkersTest::failureOutsideDocumentsEndsTheRun()
 {
     const QStringList documents = {"/a.docx", "/b.docx", "/c.docx", "/d.docx", "/e.docx"};
     std::atomic<int> done{0};
-    const auto work = [&](int index, OfficeSession&) {
+    const auto work = [&](int index, const QString&, const SplitEngine::Splitter&) {
         if (index == 0) {
             throw std::runtime_error("out of memory");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ++done;
+        return true;
     };
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunWorkers(documents, 2, work));
+    FakeEngine engine;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunWorkers(documents, 2, engine, work));
     QVERIFY(done.load() < documents.size() - 1);
 }
 
 void SplitWorkersTest::linesComeTogetherInListOrder()
 {
     QStringList lines;
-    SplitJobReporter target;
-    target.pieceSaved = [&](const QString& path) { lines << QStringLiteral("out ") + path; };
-    target.message = [&](const QString& text) { lines << QStringLiteral("err ") + text; };
     constexpr int documents = 6;
-    OrderedReporter ordered(target, documents);
+    OrderedEvents ordered([&](const JobEvent& event) { lines << lineOf(event); }, documents);
     // Documents finish in reverse order, each from a thread of its own, their lines interleaved.
     std::vector<std::thread> threads;
     std::atomic<int> turn{documents - 1};
     for (int d = 0; d < documents; ++d) {
         threads.emplace_back([&, d] {
-            const SplitJobReporter reporter = ordered.forDocument(d);
             for (int piece = 1; piece <= 3; ++piece) {
-                reporter.pieceSaved(QStringLiteral("%1-%2").arg(d).arg(piece));
+                ordered.report(d, saved(d, QStringLiteral("%1-%2").arg(d).arg(piece)));
                 std::this_thread::yield();
             }
-            reporter.message(QStringLiteral("note %1").arg(d));
+            ordered.report(d, note(d, QStringLiteral("note %1").arg(d)));
             while (turn.load() != d) {
                 std::this_thread::yield();
             }
@@ -160,21 +203,16 @@ void SplitWorkersTest::linesComeTogetherInListOrder()
 void SplitWorkersTest::headDocumentReportsAsItGoes()
 {
     QStringList lines;
-    SplitJobReporter target;
-    target.pieceSaved = [&](const QString& path) { lines << path; };
-    OrderedReporter ordered(target, 3);
-    const SplitJobReporter first = ordered.forDocument(0);
-    const SplitJobReporter second = ordered.forDocument(1);
-    const SplitJobReporter third = ordered.forDocument(2);
-    first.pieceSaved(QStringLiteral("a1"));
-    third.pieceSaved(QStringLiteral("c1"));
-    second.pieceSaved(QStringLiteral("b1"));
+    OrderedEvents ordered([&](const JobEvent& event) { lines << event.path; }, 3);
+    ordered.report(0, saved(0, QStringLiteral("a1")));
+    ordered.report(2, saved(2, QStringLiteral("c1")));
+    ordered.report(1, saved(1, QStringLiteral("b1")));
     QCOMPARE(lines, QStringList{"a1"}); // at once: a one-worker run streams as before
     ordered.documentDone(2);
     QCOMPARE(lines, QStringList{"a1"});
     ordered.documentDone(0);
     QCOMPARE(lines, (QStringList{"a1", "b1"}));
-    second.pieceSaved(QStringLiteral("b2"));
+    ordered.report(1, saved(1, QStringLiteral("b2")));
     QCOMPARE(lines, (QStringList{"a1", "b1", "b2"}));
     ordered.documentDone(1);
     QCOMPARE(lines, (QStringList{"a1", "b1", "b2", "c1"}));

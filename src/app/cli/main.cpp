@@ -1,6 +1,11 @@
-// quillory-split: the command-line front end of the splitter.
-#include "app/cli/consoledialogs.h"
+// quillory-split: the command-line front end of the splitter. The split job itself is the
+// window's (SplitJob); this file reads the arguments and prints the job's events.
+#include "app/cli/splitarguments.h"
+#include "filelist/folderwalk.h"
+#include "shell/paths.h"
+#include "split/officesplitengine.h"
 #include "split/splitjob.h"
+#include "split/splitworkers.h"
 #include "split/temporaryfiles.h"
 
 #include <QCoreApplication>
@@ -16,34 +21,145 @@ void printLine(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-// --json: every piece, message and finished document is one JSON object on a line of its own on
-// standard output, and nothing else is written there; the reports of the folder walk are
-// messages too.
-void printJsonLine(const JobEvent& event)
-{
-    const QByteArray line = JsonLine(event) + '\n';
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    std::fflush(stdout);
-}
-
-class JsonWalkReports : public ConsoleDialogs {
+// Prints the events of a job: the path of each piece on standard output, messages on standard
+// error and, on a terminal, the document and page under way; with --json, one JSON object per
+// line on standard output and nothing else there.
+class EventPrinter {
 public:
-    int messageBox(const QString& text, int flags, const QString& /*title*/) override
+    explicit EventPrinter(const SplitJobOptions& options)
+        : m_options(options)
+        , m_terminal(!options.json && ::isatty(STDERR_FILENO) == 1)
+    {
+    }
+
+    void show(const JobEvent& event)
+    {
+        if (m_options.json) {
+            printJson(event);
+            return;
+        }
+        switch (event.kind) {
+        case JobEvent::Kind::PieceStarted:
+            showProgress(event);
+            break;
+        case JobEvent::Kind::PieceSaved:
+        case JobEvent::Kind::PiecePlanned: // a dry run prints what the split would print
+            printPath(event.path);
+            break;
+        case JobEvent::Kind::PieceSkipped:
+            printMessage(QStringLiteral("\"%1\" is there already and was kept (--overwrite=never).")
+                             .arg(event.path));
+            break;
+        case JobEvent::Kind::PieceDiffers:
+            // On standard error the line says what it is; a JSON message carries its level.
+            printMessage(QStringLiteral("warning: ") + event.text);
+            break;
+        case JobEvent::Kind::Message:
+            printMessage(event.text);
+            break;
+        case JobEvent::Kind::DocumentStarted:
+        case JobEvent::Kind::DocumentDone:
+            break;
+        }
+    }
+
+    // A failure the folder walk went on past.
+    void walkFailed(const QString& description)
     {
         JobEvent event;
         event.level = JobEvent::Level::Warning;
-        event.text = text;
-        printJsonLine(event);
-        return (flags & 0x7) == MessageFlags::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+        event.text = QStringLiteral("While searching the folders: %1").arg(description);
+        if (m_options.json) {
+            printJson(event);
+        } else {
+            printMessage(QStringLiteral("quillory-split: ") + event.text);
+        }
     }
+
+    void clearProgress()
+    {
+        if (m_progressShown) {
+            std::fputs("\r\033[K", stderr);
+            m_progressShown = false;
+        }
+    }
+
+private:
+    static void printJson(const JobEvent& event)
+    {
+        const QByteArray json = JsonLine(event);
+        if (json.isEmpty()) {
+            return;
+        }
+        const QByteArray line = json + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    void printPath(const QString& path)
+    {
+        clearProgress();
+        if (m_options.nullSeparated) {
+            const QByteArray name = path.toLocal8Bit();
+            std::fwrite(name.constData(), 1, static_cast<size_t>(name.size()) + 1, stdout);
+            std::fflush(stdout);
+        } else {
+            printLine(stdout, path);
+        }
+    }
+
+    void printMessage(const QString& text)
+    {
+        clearProgress();
+        QString shown = text;
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        printLine(stderr, shown.trimmed());
+    }
+
+    void showProgress(const JobEvent& event)
+    {
+        if (!m_terminal) {
+            return;
+        }
+        std::fprintf(stderr, "\r\033[K[%d/%d] %s: page %d", event.index, event.count,
+                     QFileInfo(event.source).fileName().toLocal8Bit().constData(), event.first);
+        std::fflush(stderr);
+        m_progressShown = true;
+    }
+
+    const SplitJobOptions& m_options;
+    const bool m_terminal;
+    bool m_progressShown = false;
 };
 
-int runWithJsonLines(const SplitJobOptions& options)
+// The documents named, with the folders among them walked for the extension pattern.
+QStringList documentsOf(const SplitJobOptions& options, EventPrinter& printer)
 {
-    SplitJobReporter reporter;
-    reporter.event = printJsonLine;
-    JsonWalkReports walkReports;
-    return RunSplitJob(options, walkReports, reporter);
+    QStringList documents;
+    FolderWalk walk([&printer](int /*statement*/, const QString& description) {
+        printer.walkFailed(description);
+    });
+    for (const QString& path : options.paths) {
+        if (Paths::IsFolder(path)) {
+            documents += walk.CollectFiles(path, QStringLiteral("*.") + options.extension);
+        } else {
+            documents.append(path);
+        }
+    }
+    return documents;
+}
+
+SplitJobSettings settingsOf(const SplitJobOptions& options)
+{
+    SplitJobSettings settings;
+    settings.request.layout.pagesPerPiece = options.pagesPerPiece;
+    settings.request.layout.ranges = options.ranges;
+    settings.request.layout.names = options.names;
+    settings.request.dryRun = options.dryRun;
+    settings.request.keepExisting = options.keepExisting;
+    settings.checkPieces = options.checkPieces;
+    settings.jobs = options.jobs > 0 ? options.jobs : DefaultJobCount();
+    return settings;
 }
 } // namespace
 
@@ -71,47 +187,17 @@ int main(int argc, char* argv[])
     case SplitJobArguments::Action::Run:
         break;
     }
-    if (arguments.options.json) {
-        return runWithJsonLines(arguments.options);
+
+    EventPrinter printer(arguments.options);
+    const QStringList documents = documentsOf(arguments.options, printer);
+    OfficeSplitEngine engine;
+    SplitJob job(settingsOf(arguments.options), engine,
+                 [&printer](const JobEvent& event) { printer.show(event); });
+    const QString outFolder = arguments.options.outFolder;
+    if (!outFolder.isEmpty()) {
+        job.setChosenFolder([outFolder] { return std::optional<QString>(outFolder); });
     }
-
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    bool progressShown = false;
-    auto clearProgress = [&] {
-        if (progressShown) {
-            std::fputs("\r\033[K", stderr);
-            progressShown = false;
-        }
-    };
-
-    SplitJobReporter reporter;
-    reporter.pieceSaved = [&](const QString& path) {
-        clearProgress();
-        if (arguments.options.nullSeparated) {
-            const QByteArray name = path.toLocal8Bit();
-            std::fwrite(name.constData(), 1, static_cast<size_t>(name.size()) + 1, stdout);
-            std::fflush(stdout);
-        } else {
-            printLine(stdout, path);
-        }
-    };
-    reporter.message = [&](const QString& text) {
-        clearProgress();
-        QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        printLine(stderr, shown.trimmed());
-    };
-    if (terminal) {
-        reporter.progress = [&](const QString& document, int index, int count, int startPage) {
-            std::fprintf(stderr, "\r\033[K[%d/%d] %s: page %d", index, count,
-                         QFileInfo(document).fileName().toLocal8Bit().constData(), startPage);
-            std::fflush(stderr);
-            progressShown = true;
-        };
-    }
-
-    ConsoleDialogs dialogs;
-    const int status = RunSplitJob(arguments.options, dialogs, reporter);
-    clearProgress();
-    return status;
+    const SplitJobResult result = job.run(documents);
+    printer.clearProgress();
+    return result.status();
 }
