@@ -86,7 +86,7 @@ bool FirstPage::needsStyleChange(int first)
 
 bool FirstPage::startsOnLeftPage(int first)
 {
-    if (first <= 1 || first > m_map.pageCount() || !hasSidedPages()) {
+    if (first <= 1 || first > m_map.pageCount() || !hasSidedPages(first)) {
         return false;
     }
     // Pages alternate from the first, blank pages the layout inserts counted, and the first is a
@@ -102,26 +102,32 @@ bool FirstPage::startsOnLeftPage(int first)
     return (first % 2 == 0) != firstIsLeft;
 }
 
-bool FirstPage::hasSidedPages()
+bool FirstPage::hasSidedPages(int first)
 {
-    if (!m_sided.has_value()) {
-        m_sided = false;
-        const Reference<container::XNameAccess> styles = Uno::pageStyles(m_model);
-        for (const rtl::OUString& name : styles->getElementNames()) {
-            const Reference<uno::XInterface> style(styles->getByName(name), UNO_QUERY_THROW);
+    // Only the page styles the piece can show count: a right-hand-only title page style the
+    // piece never shows changes nothing in it.
+    for (int page = first; page <= m_map.pageCount(); ++page) {
+        const QString& name = m_map.start(page).pageStyle;
+        if (name.isEmpty()) {
+            continue;
+        }
+        if (!m_sided.contains(name)) {
+            const Reference<uno::XInterface> style(
+                Uno::pageStyles(m_model)->getByName(Uno::str(name)), UNO_QUERY_THROW);
             const bool headers = Property::get(style, "HeaderIsOn", false) &&
                                  !Property::get(style, "HeaderIsShared", true);
             const bool footers = Property::get(style, "FooterIsOn", false) &&
                                  !Property::get(style, "FooterIsShared", true);
-            if (headers || footers ||
-                Property::get(style, "PageStyleLayout", style::PageStyleLayout_ALL) !=
-                    style::PageStyleLayout_ALL) {
-                m_sided = true;
-                break;
-            }
+            m_sided.insert(
+                name, headers || footers ||
+                          Property::get(style, "PageStyleLayout", style::PageStyleLayout_ALL) !=
+                              style::PageStyleLayout_ALL);
+        }
+        if (m_sided.value(name)) {
+            return true;
         }
     }
-    return *m_sided;
+    return false;
 }
 
 void FirstPage::prepare(int first)

@@ -33,8 +33,8 @@ public:
     void prepare(int first);
     void restore();
 
-    // True when page first of the source is a left-hand page and the document's left and right
-    // pages differ (headers, footers, mirrored margins, pages for one side only). The layout
+    // True when page first of the source is a left-hand page and left and right pages differ
+    // from there on (headers, footers, mirrored margins, pages for one side only). The layout
     // makes the first page of a document a right-hand one whatever number it shows, so such a
     // piece must be told.
     bool startsOnLeftPage(int first);
@@ -42,12 +42,12 @@ public:
 private:
     // Whether the source kept the space above the paragraph at the top of that page.
     bool keepsSpaceAtTop(const PageStart& start);
-    bool hasSidedPages();
+    bool hasSidedPages(int first);
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     const PageMap& m_map;
     QHash<QString, bool> m_firstShared;   // page style: first page shares the header
-    std::optional<bool> m_sided;          // some page style tells left and right pages apart
+    QHash<QString, bool> m_sided;         // page style: tells left and right pages apart
     QStringList m_sharedFirstStyles;      // page styles whose first-page header a cut switched off
     std::optional<bool> m_wordSpacing;    // the layout follows Word at the top of pages
     std::optional<bool> m_collapseAtTops; // ... and in Word 2013's way
