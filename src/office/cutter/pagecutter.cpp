@@ -5,8 +5,10 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XRelativeTextContentRemove.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
@@ -149,8 +151,7 @@ void PageCutter::removeAfterElement(const PageStart& start, int back)
     if (k > 0 && !m_map.isTable(k - 1) &&
         !Paragraphs::emptyWithFrames(m_body, m_marks.find(CutMarks::elementName(k - 1)))) {
         cursor->goLeft(1, false);
-        cursor->gotoEnd(true);
-        cursor->setString(rtl::OUString());
+        Paragraphs::removeToEnd(cursor);
     } else {
         // After an empty paragraph too: a deletion from its end would take the frames anchored
         // in it (the office takes it for wholly deleted).
@@ -199,11 +200,25 @@ void PageCutter::removeParagraphsBeforeTable(int table, int front)
     cursor->gotoRange(previousStart, true);
     Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
     cursor->setString(rtl::OUString());
-    // The one paragraph left before the table cannot be taken out (disposing it stops the
-    // office); it is made as small as it can be instead.
+    // The one paragraph left before the table goes by the text's own removal before a table
+    // (disposing it stops the office): left there, even hidden, it would open the piece with a
+    // page of its own where the table opens a page by a break or a page style of its own (in
+    // a Word file, it carries a section's end). The table then opens the piece.
+    try {
+        // Marked deprecated in the API, yet the one call that takes a paragraph out before a
+        // table without joining it to the table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Reference<text::XRelativeTextContentRemove>(m_body, UNO_QUERY_THROW)
+            ->removeTextContentBefore(
+                Reference<text::XTextContent>(cutTable(table), UNO_QUERY_THROW));
+#pragma GCC diagnostic pop
+        return;
+    } catch (const lang::IllegalArgumentException&) {
+        // Not a paragraph right before the table (the table opens a section, say).
+    }
+    // Where it must stay, it is made as small as it can be, and hidden.
     Paragraphs::shrink(cursor);
-    // Hidden as well: it takes no room, so a table that opens its page by a break or a page
-    // style of its own does not leave it alone on a blank page.
     Paragraphs::hide(cursor);
 }
 
