@@ -153,6 +153,8 @@ private Q_SLOTS:
     void emptyParagraphClosingItsPage();
     void tableOpeningItsPageStyle_data();
     void tableOpeningItsPageStyle();
+    void endnotesKeepTheirPage_data();
+    void endnotesKeepTheirPage();
     void firstLineStaysInPlace();
     void piecesHoldTheirPages_data();
     void piecesHoldTheirPages();
@@ -765,6 +767,63 @@ void SplitDocumentTest::tableOpeningItsPageStyle()
         QVERIFY2(count == 1,
                  qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
         QCOMPARE(rowsOf(text), rowsOf(sourcePages[i]));
+    }
+}
+
+void SplitDocumentTest::endnotesKeepTheirPage_data()
+{
+    addOdtAndDocxRows("endnotes");
+}
+
+// The office lays endnotes out on a page of their own after the text. Split every page, the page
+// with the reference keeps its label but gains no page of endnotes, and the endnote page, which
+// holds no text of the main text, is a piece of its own that shows the note.
+void SplitDocumentTest::endnotesKeepTheirPage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QString fodt = m_work->filePath("endnotes.fodt");
+    QFile file(fodt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+               "office:version=\"1.2\" "
+               "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+               "<office:automatic-styles><style:style style:name=\"Break\" "
+               "style:family=\"paragraph\"><style:paragraph-properties "
+               "fo:break-before=\"page\"/></style:style></office:automatic-styles>"
+               "<office:body><office:text><text:p>Opening words<text:note text:id=\"n1\" "
+               "text:note-class=\"endnote\"><text:note-citation>i</text:note-citation>"
+               "<text:note-body><text:p>Annotated remark</text:p></text:note-body></text:note>"
+               " and more</text:p><text:p text:style-name=\"Break\">Closing words</text:p>"
+               "</office:text></office:body></office:document>\n");
+    file.close();
+    const QString source = convert(fodt, name, filter);
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split('\f');
+    QCOMPARE(pages, 3);
+    QVERIFY2(sourcePages[2].contains("Annotated remark") && sourcePages[0].contains("Opening"),
+             "the fixture is laid out otherwise");
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 3);
+    const QStringList marks{"Opening words", "Closing words", "Annotated remark"};
+    for (int i = 0; i < 3; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+        for (int page = 0; page < 3; ++page) {
+            QVERIFY2(text.contains(marks[page]) == (page == i),
+                     qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
+        }
+        // The reference and the note show the same label as in the source.
+        QVERIFY2(i == 1 || text.simplified().contains(QRegularExpression("\\bi\\b|wordsi")),
+                 qPrintable(text));
     }
 }
 

@@ -23,6 +23,7 @@ PageCutter::PageCutter(const Reference<frame::XModel>& model)
     , m_marks(model)
     , m_tables(m_map, m_marks)
     , m_firstPage(model, m_map)
+    , m_endnotes(model)
 {
 }
 
@@ -44,14 +45,37 @@ void PageCutter::removeAfterPage(int last)
     if (last < m_map.pageCount() && !m_map.start(last + 1).atEnd) {
         removeAfter(m_map.start(last + 1));
     }
+    if (last < m_map.firstEndnotePage()) {
+        // The piece ends before the pages of endnotes: its references show their labels, as on
+        // the source's pages, and no page of endnotes follows them.
+        m_endnotes.replaceByLabels();
+    }
 }
 
 void PageCutter::removeBeforePage(int first)
 {
     if (first > 1) {
-        removeBefore(m_map.start(first));
+        if (m_map.start(first).endnotes) {
+            keepEndnotesOnly();
+        } else {
+            removeBefore(m_map.start(first));
+        }
         m_firstPage.setUp(m_body, m_map.start(first));
     }
+}
+
+void PageCutter::keepEndnotesOnly()
+{
+    // The notes go with their references, and the references with the text; what the pages of
+    // endnotes showed is written as the piece's text instead.
+    const std::vector<Endnotes::Text> notes = m_endnotes.texts();
+    disposeTables(m_cut.front, m_map.elementCount());
+    m_cut.front = m_map.elementCount();
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    cursor->setString(rtl::OUString());
+    m_endnotes.write(m_body, notes);
 }
 
 PageCutter::Table PageCutter::cutTable(int element) const

@@ -3,6 +3,7 @@
 // Cuts page ranges out of a loaded Writer document, for the page cutter's own sources only.
 
 #include "office/cutter/cutmarks.h"
+#include "office/cutter/endnotes.h"
 #include "office/cutter/firstpage.h"
 #include "office/cutter/pagemap.h"
 #include "office/cutter/tablecut.h"
@@ -74,6 +75,8 @@ private:
     // The top-level table of the element; throws when it cannot be found again.
     Table cutTable(int element) const;
     void disposeTables(int from, int to); // top-level tables with from <= index < to
+    // A piece of the pages of endnotes alone: their notes as its text.
+    void keepEndnotesOnly();
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
@@ -81,5 +84,6 @@ private:
     CutMarks m_marks;
     TableCut m_tables;
     FirstPage m_firstPage;
+    Endnotes m_endnotes;
     CutState m_cut;
 };
