@@ -188,8 +188,14 @@ void PageCutter::removeBefore(const PageStart& start)
     const int k = start.element;
     const int front = m_cut.front;
     m_cut.front = k;
+    // Found before its rows go: the marks that find a table again lie in them.
+    const Table table(m_map.isTable(k) ? m_marks.table(k, m_map.element(k).tableName)
+                                       : Reference<text::XTextContent>(),
+                      UNO_QUERY);
     if (start.kind == PageStart::Kind::InTable) {
-        const Table table = cutTable(k);
+        if (!table.is()) {
+            throw AppError(QStringLiteral("A table to cut could not be found again"));
+        }
         const int keep = std::min(m_map.element(k).headerRows, start.row);
         // Rows an earlier cut took from the front of this table no longer count.
         const int removed = m_cut.rowsRemoved.value(k, 0);
@@ -198,20 +204,20 @@ void PageCutter::removeBefore(const PageStart& start)
     }
     disposeTables(front, k);
     if (m_map.isTable(k)) {
-        removeParagraphsBeforeTable(k, front);
+        removeParagraphsBeforeTable(table, k, front);
     } else {
         removeTextBefore(start);
     }
 }
 
-void PageCutter::removeParagraphsBeforeTable(int table, int front)
+void PageCutter::removeParagraphsBeforeTable(const Table& table, int element, int front)
 {
-    if (table == 0 || front >= table) {
+    if (element == 0 || front >= element) {
         return;
     }
     // Paragraphs before the table: all but one go with a cursor, the last by itself. The tables
     // between them are gone already.
-    const int previous = m_map.paragraphBefore(table);
+    const int previous = m_map.paragraphBefore(element);
     if (previous < front) {
         return;
     }
@@ -228,18 +234,19 @@ void PageCutter::removeParagraphsBeforeTable(int table, int front)
     // (disposing it stops the office): left there, even hidden, it would open the piece with a
     // page of its own where the table opens a page by a break or a page style of its own (in
     // a Word file, it carries a section's end). The table then opens the piece.
-    try {
-        // Marked deprecated in the API, yet the one call that takes a paragraph out before a
-        // table without joining it to the table.
+    if (table.is()) {
+        try {
+            // Marked deprecated in the API, yet the one call that takes a paragraph out before
+            // a table without joining it to the table.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        Reference<text::XRelativeTextContentRemove>(m_body, UNO_QUERY_THROW)
-            ->removeTextContentBefore(
-                Reference<text::XTextContent>(cutTable(table), UNO_QUERY_THROW));
+            Reference<text::XRelativeTextContentRemove>(m_body, UNO_QUERY_THROW)
+                ->removeTextContentBefore(Reference<text::XTextContent>(table, UNO_QUERY_THROW));
 #pragma GCC diagnostic pop
-        return;
-    } catch (const lang::IllegalArgumentException&) {
-        // Not a paragraph right before the table (the table opens a section, say).
+            return;
+        } catch (const lang::IllegalArgumentException&) {
+            // Not a paragraph right before the table (the table opens a section, say).
+        }
     }
     // Where it must stay, it is made as small as it can be, and hidden.
     Paragraphs::shrink(cursor);
