@@ -150,6 +150,12 @@ private Q_SLOTS:
     void protectedSectionsAreCutAndStayProtected();
     void pageEndingWithTable();
     void tableFillingItsPage();
+    void emptyParagraphClosingItsPage_data();
+    void emptyParagraphClosingItsPage();
+    void tableOpeningItsPageStyle_data();
+    void tableOpeningItsPageStyle();
+    void endnotesKeepTheirPage_data();
+    void endnotesKeepTheirPage();
     void firstLineStaysInPlace();
     void piecesHoldTheirPages_data();
     void piecesHoldTheirPages();
@@ -669,10 +675,14 @@ void SplitDocumentTest::tableFillingItsPage()
                    .arg(rows)
                    .toUtf8());
     file.close();
-    // Not DOCX: the hidden paragraph mark is written there, and Word honours it, but the
-    // office reading it back shows the paragraph again.
-    for (const QString& name : {QStringLiteral("filled.odt"), QStringLiteral("filled.doc")}) {
-        const QString source = convert(fodt, name, name.endsWith("odt") ? "writer8" : "MS Word 97");
+    // In a Word 2007 file the office reading it back shows a hidden mark of the last paragraph
+    // again: the paragraph must be hidden by what it holds as well.
+    for (const QString& name : {QStringLiteral("filled.odt"), QStringLiteral("filled.doc"),
+                                QStringLiteral("filled.docx")}) {
+        const QString filter = name.endsWith("odt")   ? "writer8"
+                               : name.endsWith("doc") ? "MS Word 97"
+                                                      : "MS Word 2007 XML";
+        const QString source = convert(fodt, name, filter);
         int pages = 0;
         QVERIFY(pdfTextOf(source, &pages).contains("Row 11"));
         QCOMPARE(pages, 2);
@@ -685,6 +695,172 @@ void SplitDocumentTest::tableFillingItsPage()
         QVERIFY2(count == 1,
                  qPrintable(QString("%1 has %2 pages").arg(feedback.saved[0]).arg(count)));
         QVERIFY(text.contains("Row 10") && !text.contains("Row 11"));
+    }
+}
+
+void SplitDocumentTest::emptyParagraphClosingItsPage_data()
+{
+    addOdtAndDocxRows("closing");
+}
+
+void SplitDocumentTest::emptyParagraphClosingItsPage()
+{
+    // Seventeen lines of half an inch leave half an inch of the 9 inches of text of page 1 to
+    // empty paragraphs of 2 points; the rest of them go on page 2, and the text ends with a
+    // paragraph in 40 points. Cut after page 1, the last empty paragraph must keep its own small
+    // line and not take the size of the text's last paragraph, which would not fit.
+    QString body;
+    for (int line = 1; line <= 17; ++line) {
+        body += QString("<text:p text:style-name=\"Line\">Line %1</text:p>").arg(line);
+    }
+    body += QString("<text:p text:style-name=\"Tiny\"/>").repeated(40);
+    body += "<text:p>Second page</text:p><text:p text:style-name=\"Large\">End</text:p>";
+    const QString fodt = m_work->filePath("closing.fodt");
+    QFile file(fodt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                "office:version=\"1.2\" "
+                "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                "<office:automatic-styles>"
+                "<style:style style:name=\"Line\" style:family=\"paragraph\">"
+                "<style:paragraph-properties fo:line-height=\"0.5in\" fo:margin-top=\"0in\" "
+                "fo:margin-bottom=\"0in\"/></style:style>"
+                "<style:style style:name=\"Tiny\" style:family=\"paragraph\">"
+                "<style:paragraph-properties fo:margin-top=\"0in\" fo:margin-bottom=\"0in\"/>"
+                "<style:text-properties fo:font-size=\"2pt\"/></style:style>"
+                "<style:style style:name=\"Large\" style:family=\"paragraph\">"
+                "<style:text-properties fo:font-size=\"40pt\"/></style:style>"
+                "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+                "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-top=\"1in\" "
+                "fo:margin-bottom=\"1in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>"
+                "</style:page-layout></office:automatic-styles><office:master-styles>"
+                "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/>"
+                "</office:master-styles><office:body><office:text>%1</office:text>"
+                "</office:body></office:document>\n")
+            .arg(body)
+            .toUtf8());
+    file.close();
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QString source = convert(fodt, name, filter);
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split('\f');
+    QCOMPARE(pages, 2);
+    QVERIFY2(sourcePages[0].contains("Line 17") && sourcePages[1].contains("Second page"),
+             "the fixture is laid out otherwise");
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+        QCOMPARE(text.contains("Line 17"), i == 0);
+        QCOMPARE(text.contains("Second page"), i == 1);
+    }
+}
+
+void SplitDocumentTest::tableOpeningItsPageStyle_data()
+{
+    addOdtAndDocxRows("opening");
+}
+
+// A table that opens a page by a page style of its own runs over several pages. A piece that
+// begins inside it begins with its rows: the one paragraph before the table must not open the
+// piece with a page of its own (in a Word file it closes a section there).
+void SplitDocumentTest::tableOpeningItsPageStyle()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QString fodt = m_work->filePath("opening.fodt");
+    QVERIFY(FodtWriter().page("Opening page").pageTable("Row", 150).write(fodt));
+    const QString source = convert(fodt, name, filter);
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split('\f');
+    QVERIFY2(pages >= 4, "the table should run over three pages");
+
+    // The rows each page shows, by their numbers.
+    const QRegularExpression row("Row (\\d+)");
+    auto rowsOf = [&](const QString& text) {
+        QStringList rows;
+        for (const QRegularExpressionMatch& match : row.globalMatch(text)) {
+            rows.append(match.captured(1));
+        }
+        return rows;
+    };
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), pages);
+    for (int i = 1; i < pages; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+        QCOMPARE(rowsOf(text), rowsOf(sourcePages[i]));
+    }
+}
+
+void SplitDocumentTest::endnotesKeepTheirPage_data()
+{
+    addOdtAndDocxRows("endnotes");
+}
+
+// The office lays endnotes out on a page of their own after the text. Split every page, the page
+// with the reference keeps its label but gains no page of endnotes, and the endnote page, which
+// holds no text of the main text, is a piece of its own that shows the note.
+void SplitDocumentTest::endnotesKeepTheirPage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QString fodt = m_work->filePath("endnotes.fodt");
+    QFile file(fodt);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+               "office:version=\"1.2\" "
+               "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+               "<office:automatic-styles><style:style style:name=\"Break\" "
+               "style:family=\"paragraph\"><style:paragraph-properties "
+               "fo:break-before=\"page\"/></style:style></office:automatic-styles>"
+               "<office:body><office:text><text:p>Opening words<text:note text:id=\"n1\" "
+               "text:note-class=\"endnote\"><text:note-citation>i</text:note-citation>"
+               "<text:note-body><text:p>Annotated remark</text:p></text:note-body></text:note>"
+               " and more</text:p><text:p text:style-name=\"Break\">Closing words</text:p>"
+               "</office:text></office:body></office:document>\n");
+    file.close();
+    const QString source = convert(fodt, name, filter);
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split('\f');
+    QCOMPARE(pages, 3);
+    QVERIFY2(sourcePages[2].contains("Annotated remark") && sourcePages[0].contains("Opening"),
+             "the fixture is laid out otherwise");
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 1, feedback);
+    QCOMPARE(feedback.saved.size(), 3);
+    const QStringList marks{"Opening words", "Closing words", "Annotated remark"};
+    for (int i = 0; i < 3; ++i) {
+        int count = 0;
+        const QString text = pdfTextOf(feedback.saved[i], &count);
+        QVERIFY2(count == 1,
+                 qPrintable(QString("%1 has %2 pages").arg(feedback.saved[i]).arg(count)));
+        for (int page = 0; page < 3; ++page) {
+            QVERIFY2(text.contains(marks[page]) == (page == i),
+                     qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
+        }
+        // The reference and the note show the same label as in the source.
+        QVERIFY2(i == 1 || text.simplified().contains(QRegularExpression("\\bi\\b|wordsi")),
+                 qPrintable(text));
     }
 }
 

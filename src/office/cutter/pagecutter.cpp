@@ -5,8 +5,10 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XRelativeTextContentRemove.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
@@ -21,6 +23,7 @@ PageCutter::PageCutter(const Reference<frame::XModel>& model)
     , m_marks(model)
     , m_tables(m_map, m_marks)
     , m_firstPage(model, m_map)
+    , m_endnotes(model)
 {
 }
 
@@ -42,14 +45,37 @@ void PageCutter::removeAfterPage(int last)
     if (last < m_map.pageCount() && !m_map.start(last + 1).atEnd) {
         removeAfter(m_map.start(last + 1));
     }
+    if (last < m_map.firstEndnotePage()) {
+        // The piece ends before the pages of endnotes: its references show their labels, as on
+        // the source's pages, and no page of endnotes follows them.
+        m_endnotes.replaceByLabels();
+    }
 }
 
 void PageCutter::removeBeforePage(int first)
 {
     if (first > 1) {
-        removeBefore(m_map.start(first));
+        if (m_map.start(first).endnotes) {
+            keepEndnotesOnly();
+        } else {
+            removeBefore(m_map.start(first));
+        }
         m_firstPage.setUp(m_body, m_map.start(first));
     }
+}
+
+void PageCutter::keepEndnotesOnly()
+{
+    // The notes go with their references, and the references with the text; what the pages of
+    // endnotes showed is written as the piece's text instead.
+    const std::vector<Endnotes::Text> notes = m_endnotes.texts();
+    disposeTables(m_cut.front, m_map.elementCount());
+    m_cut.front = m_map.elementCount();
+    const Reference<text::XTextCursor> cursor = m_body->createTextCursor();
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    cursor->setString(rtl::OUString());
+    m_endnotes.write(m_body, notes);
 }
 
 PageCutter::Table PageCutter::cutTable(int element) const
@@ -149,8 +175,7 @@ void PageCutter::removeAfterElement(const PageStart& start, int back)
     if (k > 0 && !m_map.isTable(k - 1) &&
         !Paragraphs::emptyWithFrames(m_body, m_marks.find(CutMarks::elementName(k - 1)))) {
         cursor->goLeft(1, false);
-        cursor->gotoEnd(true);
-        cursor->setString(rtl::OUString());
+        Paragraphs::removeToEnd(cursor);
     } else {
         // After an empty paragraph too: a deletion from its end would take the frames anchored
         // in it (the office takes it for wholly deleted).
@@ -163,8 +188,14 @@ void PageCutter::removeBefore(const PageStart& start)
     const int k = start.element;
     const int front = m_cut.front;
     m_cut.front = k;
+    // Found before its rows go: the marks that find a table again lie in them.
+    const Table table(m_map.isTable(k) ? m_marks.table(k, m_map.element(k).tableName)
+                                       : Reference<text::XTextContent>(),
+                      UNO_QUERY);
     if (start.kind == PageStart::Kind::InTable) {
-        const Table table = cutTable(k);
+        if (!table.is()) {
+            throw AppError(QStringLiteral("A table to cut could not be found again"));
+        }
         const int keep = std::min(m_map.element(k).headerRows, start.row);
         // Rows an earlier cut took from the front of this table no longer count.
         const int removed = m_cut.rowsRemoved.value(k, 0);
@@ -173,20 +204,20 @@ void PageCutter::removeBefore(const PageStart& start)
     }
     disposeTables(front, k);
     if (m_map.isTable(k)) {
-        removeParagraphsBeforeTable(k, front);
+        removeParagraphsBeforeTable(table, k, front);
     } else {
         removeTextBefore(start);
     }
 }
 
-void PageCutter::removeParagraphsBeforeTable(int table, int front)
+void PageCutter::removeParagraphsBeforeTable(const Table& table, int element, int front)
 {
-    if (table == 0 || front >= table) {
+    if (element == 0 || front >= element) {
         return;
     }
     // Paragraphs before the table: all but one go with a cursor, the last by itself. The tables
     // between them are gone already.
-    const int previous = m_map.paragraphBefore(table);
+    const int previous = m_map.paragraphBefore(element);
     if (previous < front) {
         return;
     }
@@ -199,11 +230,26 @@ void PageCutter::removeParagraphsBeforeTable(int table, int front)
     cursor->gotoRange(previousStart, true);
     Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
     cursor->setString(rtl::OUString());
-    // The one paragraph left before the table cannot be taken out (disposing it stops the
-    // office); it is made as small as it can be instead.
+    // The one paragraph left before the table goes by the text's own removal before a table
+    // (disposing it stops the office): left there, even hidden, it would open the piece with a
+    // page of its own where the table opens a page by a break or a page style of its own (in
+    // a Word file, it carries a section's end). The table then opens the piece.
+    if (table.is()) {
+        try {
+            // Marked deprecated in the API, yet the one call that takes a paragraph out before
+            // a table without joining it to the table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            Reference<text::XRelativeTextContentRemove>(m_body, UNO_QUERY_THROW)
+                ->removeTextContentBefore(Reference<text::XTextContent>(table, UNO_QUERY_THROW));
+#pragma GCC diagnostic pop
+            return;
+        } catch (const lang::IllegalArgumentException&) {
+            // Not a paragraph right before the table (the table opens a section, say).
+        }
+    }
+    // Where it must stay, it is made as small as it can be, and hidden.
     Paragraphs::shrink(cursor);
-    // Hidden as well: it takes no room, so a table that opens its page by a break or a page
-    // style of its own does not leave it alone on a blank page.
     Paragraphs::hide(cursor);
 }
 

@@ -3,6 +3,7 @@
 // Cuts page ranges out of a loaded Writer document, for the page cutter's own sources only.
 
 #include "office/cutter/cutmarks.h"
+#include "office/cutter/endnotes.h"
 #include "office/cutter/firstpage.h"
 #include "office/cutter/pagemap.h"
 #include "office/cutter/tablecut.h"
@@ -71,11 +72,13 @@ private:
     void removeAfterInParagraph(const PageStart& start);
     void removeAfterElement(const PageStart& start, int back);
     void removeBefore(const PageStart& start);
-    void removeParagraphsBeforeTable(int table, int front);
+    void removeParagraphsBeforeTable(const Table& table, int element, int front);
     void removeTextBefore(const PageStart& start);
     // The top-level table of the element; throws when it cannot be found again.
     Table cutTable(int element) const;
     void disposeTables(int from, int to); // top-level tables with from <= index < to
+    // A piece of the pages of endnotes alone: their notes as its text.
+    void keepEndnotesOnly();
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
@@ -83,5 +86,6 @@ private:
     CutMarks m_marks;
     TableCut m_tables;
     FirstPage m_firstPage;
+    Endnotes m_endnotes;
     CutState m_cut;
 };

@@ -59,6 +59,9 @@ void PageMapReader::read()
         readPage(page);
     }
     placeBlankPages();
+    for (int page = m_map.m_pageCount; page >= 1 && m_map.m_starts[page - 1].endnotes; --page) {
+        m_map.m_firstEndnotePage = page;
+    }
     // The layout is read: from here on edits do not wait for it. (Without the lock every mark
     // set lays the document out again, which made setting them the costliest part of the map.)
     m_model->lockControllers();
@@ -120,8 +123,11 @@ void PageMapReader::readPage(int page)
     m_previousTop = m_pageTop;
     m_pageTop = m_viewCursor->getStart();
     const PageStart& previous = m_map.m_starts[page - 2];
-    if (sameTopAsBefore()) {
-        // The view puts a page without text of its own at the top of the page before it.
+    const Reference<lang::XServiceInfo> topText(m_viewCursor->getText(), UNO_QUERY);
+    start.endnotes = topText.is() && topText->supportsService("com.sun.star.text.Endnote");
+    if (start.endnotes || sameTopAsBefore()) {
+        // The view puts a page without text of its own at the top of the page before it; a
+        // page of endnotes begins in them.
         start.blank = true;
         start.pageNumber = previous.pageNumber + 1;
         start.opensPageStyle = start.pageStyle != previous.pageStyle;

@@ -36,7 +36,8 @@ struct PageStart {
     // be a left or a right one, a page of endnotes): it begins where the next page does, and at
     // the end of the document it begins at the end.
     bool blank = false;
-    bool atEnd = false; // a blank page after the last text: the pages before it run to the end
+    bool atEnd = false;    // a blank page after the last text: the pages before it run to the end
+    bool endnotes = false; // the page holds endnotes only
 };
 
 // A top-level element of the main text.
@@ -54,6 +55,8 @@ public:
               CutMarks& marks);
 
     int pageCount() const { return m_pageCount; }
+    // The first of the pages of endnotes that close the document; 0 when it has none.
+    int firstEndnotePage() const { return m_firstEndnotePage; }
     const PageStart& start(int page) const { return m_starts[page - 1]; }
 
     int elementCount() const { return static_cast<int>(m_elements.size()); }
@@ -72,6 +75,7 @@ private:
     friend class PageMapReader;
 
     int m_pageCount = 0;
+    int m_firstEndnotePage = 0;
     std::vector<Element> m_elements;
     std::vector<PageStart> m_starts; // index p - 1 for page p
     QHash<QString, QString> m_nestedRowColumns;

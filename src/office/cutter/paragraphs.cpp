@@ -13,6 +13,14 @@ using namespace com::sun::star;
 using com::sun::star::uno::Reference;
 using com::sun::star::uno::UNO_QUERY_THROW;
 
+namespace {
+rtl::OUString zeroWidthSpace()
+{
+    const sal_Unicode character = 0x200B;
+    return rtl::OUString(&character, 1);
+}
+} // namespace
+
 namespace Paragraphs {
 void shrink(const Cursor& cursor)
 {
@@ -38,6 +46,14 @@ void hide(const Cursor& cursor)
     // Even at its smallest it may not fit under a table that fills its page to the bottom; an
     // empty paragraph whose mark is hidden takes no room at all (in Word too).
     Property::set(cursor, "CharHidden", true);
+    // Reading a Word file, the office drops the mark's attributes of the text's last paragraph
+    // and would show it again; a paragraph whose only character is hidden it hides as well.
+    const Reference<text::XParagraphCursor> paragraph(cursor, UNO_QUERY_THROW);
+    if (paragraph->isStartOfParagraph() && paragraph->isEndOfParagraph()) {
+        cursor->setString(zeroWidthSpace());
+        Property::set(cursor, "CharHidden", true);
+        cursor->collapseToStart();
+    }
 }
 
 void dropSpaceBelow(const Cursor& cursor)
@@ -46,6 +62,27 @@ void dropSpaceBelow(const Cursor& cursor)
     // below took no room there; in the piece it would, and a line or a table row that filled
     // the page to its bottom would spill onto a page of its own.
     Property::set(cursor, "ParaBottomMargin", sal_Int32(0));
+}
+
+void removeToEnd(const Cursor& cursor)
+{
+    // Joined with what follows it, an empty paragraph would take the attributes of the text's
+    // last paragraph (its font size, its spacing) and might not fit on the page it closed.
+    // Holding a character, it keeps its own; when it was empty, the character stays, hidden.
+    const bool empty =
+        Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->isStartOfParagraph();
+    cursor->setString(zeroWidthSpace());
+    cursor->collapseToEnd();
+    cursor->gotoEnd(true);
+    cursor->setString(rtl::OUString());
+    cursor->goLeft(1, true);
+    if (empty) {
+        Property::set(cursor, "CharHidden", true);
+        cursor->collapseToEnd();
+    } else {
+        cursor->setString(rtl::OUString());
+    }
+    dropSpaceBelow(cursor);
 }
 
 void emptyFrom(const Cursor& cursor)
