@@ -98,7 +98,8 @@ QString items(const QStringList& entries)
 
 // Six pages: numbered headings over three levels, a list of two levels running through them
 // (one of its items runs over a page break), footnotes, captions counted by a number range, a
-// footer "Page n of 6" and references to the text and the page of a place on page 1.
+// header naming the section the page is in, a footer "Page n of 6" and references to the text
+// and the page of a place on page 1.
 QString numberedDocument()
 {
     const QString filler = QStringLiteral("Long item goes on and on. ").repeated(320);
@@ -182,9 +183,12 @@ QString numberedDocument()
                "%2<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
                "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" "
                "fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/>"
-               "<style:footer-style/></style:page-layout></office:automatic-styles>"
+               "<style:header-style/><style:footer-style/></style:page-layout></"
+               "office:automatic-styles>"
                "<office:master-styles><style:master-page style:name=\"Standard\" "
-               "style:page-layout-name=\"pm1\"><style:footer><text:p>Page "
+               "style:page-layout-name=\"pm1\"><style:header><text:p>Under <text:chapter "
+               "text:display=\"number-and-name\" text:outline-level=\"2\">1 Intro</text:chapter>"
+               "</text:p></style:header><style:footer><text:p>Page "
                "<text:page-number text:select-page=\"current\">1</text:page-number> of "
                "<text:page-count>6</text:page-count></text:p></style:footer></style:master-page>"
                "</office:master-styles><office:body><office:text>"
@@ -193,6 +197,29 @@ QString numberedDocument()
                "%3"
                "</office:text></office:body></office:document>\n")
         .arg(styles, automatic, body);
+}
+// Where two page texts part: a little of each from there on.
+QString difference(const QStringList& piece, const QStringList& expected)
+{
+    if (piece.size() != expected.size()) {
+        return QStringLiteral("%1 pages, not %2").arg(piece.size()).arg(expected.size());
+    }
+    for (int page = 0; page < piece.size(); ++page) {
+        const QString& got = piece[page];
+        const QString& want = expected[page];
+        int at = 0;
+        while (at < got.size() && at < want.size() && got[at] == want[at]) {
+            ++at;
+        }
+        if (got != want) {
+            const int from = std::max(0, at - 60);
+            return QStringLiteral("page %1 at %2:\n  piece:  ...%3\n  source: ...%4")
+                .arg(page + 1)
+                .arg(at)
+                .arg(got.mid(from, 160), want.mid(from, 160));
+        }
+    }
+    return {};
 }
 } // namespace
 
@@ -271,6 +298,8 @@ void NumberingTest::piecesReadAsTheirPages()
              qPrintable(sourcePages[4]));
     QVERIFY2(sourcePages[4].contains(QLatin1String("Illustration 3: third")),
              qPrintable(sourcePages[4]));
+    // (In .odt the header names "1.2 Method"; Word's field for it searches the other way.)
+    QVERIFY2(sourcePages[4].startsWith(QLatin1String("Under ")), qPrintable(sourcePages[4]));
     QVERIFY2(sourcePages[5].contains(QLatin1String("Page 6 of 6")), qPrintable(sourcePages[5]));
 
     const int pages = static_cast<int>(sourcePages.size());
@@ -290,11 +319,10 @@ void NumberingTest::piecesReadAsTheirPages()
             *m_office, QDir(folder).filePath(QStringLiteral("%1.%2").arg(i).arg(extension)), look);
         const QStringList expected =
             sourcePages.mid(ranges[i].first - 1, ranges[i].second - ranges[i].first + 1);
-        QVERIFY2(piece == expected, qPrintable(QStringLiteral("pages %1-%2:\n%3\nexpected:\n%4")
+        QVERIFY2(piece == expected, qPrintable(QStringLiteral("pages %1-%2: %3")
                                                    .arg(ranges[i].first)
                                                    .arg(ranges[i].second)
-                                                   .arg(piece.join(QLatin1String("\n")),
-                                                        expected.join(QLatin1String("\n")))));
+                                                   .arg(difference(piece, expected))));
     }
 }
 

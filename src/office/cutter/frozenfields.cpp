@@ -86,7 +86,12 @@ void FrozenFields::read(const Reference<frame::XModel>& model)
             m_pageCounts.insert(Property::get<sal_Int16>(field, "NumberingType", sal_Int16(0)),
                                 Uno::str(field->getPresentation(false)));
         } else if (isA(field, Reference_)) {
-            m_references.insert(referenceKey(field), Uno::str(field->getPresentation(false)));
+            // A reference not worked out yet (its page, say) shows nothing: better a field that
+            // may still show it than an empty text.
+            const QString shown = Uno::str(field->getPresentation(false));
+            if (!shown.isEmpty()) {
+                m_references.insert(referenceKey(field), shown);
+            }
         }
     });
 }

@@ -7,15 +7,18 @@
 #include <QSet>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -67,8 +70,20 @@ std::optional<int> restartOf(const Object& paragraph)
 }
 } // namespace
 
-void ListNumbering::read(const Reference<text::XText>& body, const PageMap& map)
+void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& map)
 {
+    m_model = model;
+    m_body = Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+    const Reference<text::XText>& body = m_body;
+    // OpenDocument keeps hidden sections; Word's formats and RTF would show their text.
+    rtl::OUString filter;
+    for (const beans::PropertyValue& argument : model->getArgs()) {
+        if (argument.Name == "FilterName") {
+            argument.Value >>= filter;
+        }
+    }
+    m_hiddenSections = filter.startsWith("writer") || filter.startsWith("StarOffice") ||
+                       filter.indexOf("OpenDocument") >= 0;
     // Where each page's counts are taken: before its first element (2k), or after it when the
     // page begins inside that paragraph (2k + 1).
     std::vector<std::pair<int, int>> points; // position, page
@@ -97,9 +112,12 @@ void ListNumbering::read(const Reference<text::XText>& body, const PageMap& map)
             const bool isNew = !counters.contains(list);
             Counter& counter = counters[list];
             if (isNew) {
+                counter.list = list;
                 counter.startWith.fill(1);
                 const std::optional<Reference<container::XIndexAccess>> rules =
                     Property::find<Reference<container::XIndexAccess>>(element, "NumberingRules");
+                counter.outline = rules && rules->is() &&
+                                  Property::get<bool>(*rules, "NumberingIsOutline", false);
                 for (int level = 0;
                      rules && rules->is() && level < Levels && level < (*rules)->getCount();
                      ++level) {
@@ -126,6 +144,8 @@ void ListNumbering::read(const Reference<text::XText>& body, const PageMap& map)
             std::fill(counter.counted.begin() + level + 1, counter.counted.end(), false);
             counter.style[level] =
                 Uno::str(Property::get<rtl::OUString>(element, "ParaStyleName", rtl::OUString()));
+            counter.numberingStyle[level] = Uno::str(
+                Property::get<rtl::OUString>(element, "NumberingStyleName", rtl::OUString()));
             counter.text[level] =
                 Uno::str(Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString());
         }
@@ -135,19 +155,21 @@ void ListNumbering::read(const Reference<text::XText>& body, const PageMap& map)
     takeCounts(INT_MAX);
 }
 
-void ListNumbering::continueIn(const Reference<text::XText>& body, const PageStart& start) const
+void ListNumbering::continueIn(const PageStart& start) const
 {
+    const Reference<text::XText>& body = m_body;
     if (start.page < 1 || start.page > static_cast<int>(m_atPage.size())) {
         return;
     }
     const Counters& before = m_atPage[start.page - 1];
-    // The first numbered paragraph of each list, found before anything changes.
-    struct Opening {
-        Object paragraph;
-        QString list;
-        bool first = false; // the first paragraph of the piece
-    };
-    std::vector<Opening> openings;
+    if (before.isEmpty()) {
+        return;
+    }
+    // Found before anything changes: the piece's first paragraph, and the first numbered
+    // paragraph of each list that had counted before.
+    Object firstParagraph;
+    bool uncountFirst = false;
+    std::vector<std::pair<Object, QString>> openings;
     QSet<QString> seen;
     bool first = true;
     forEachElement(body, [&](const Object& element, bool isParagraph) {
@@ -155,94 +177,159 @@ void ListNumbering::continueIn(const Reference<text::XText>& body, const PageSta
         if (!isParagraph) {
             return;
         }
+        if (wasFirst) {
+            firstParagraph = element;
+        }
         const QString list = countedList(element);
         if (list.isEmpty()) {
             return;
         }
         if (wasFirst && start.kind != PageStart::Kind::Element) {
-            // What is left of a paragraph that began on an earlier page (or the emptied one kept
-            // before a table): its number stood there, not here.
-            Property::set(element, "NumberingIsNumber", false);
+            uncountFirst = true;
             return;
         }
         if (!seen.contains(list)) {
             seen.insert(list);
-            if (before.contains(list)) {
-                openings.push_back({element, list, wasFirst});
+            if (before.contains(list) && !before[list].outline) {
+                openings.emplace_back(element, list);
             }
         }
     });
 
-    for (const Opening& opening : openings) {
-        const Counter& counter = before[opening.list];
-        const int level = levelOf(opening.paragraph, Levels);
-        const std::optional<int> ownRestart = restartOf(opening.paragraph);
-        // The paragraphs its number builds on, hidden, just before it. The piece's first
-        // paragraph carries its first page's style, number and break: they go to the paragraph
-        // that comes first then.
-        const rtl::OUString pageStyle =
-            opening.first
-                ? Property::get<rtl::OUString>(opening.paragraph, "PageDescName", rtl::OUString())
-                : rtl::OUString();
-        const std::optional<sal_Int16> pageNumber =
-            pageStyle.isEmpty() ? std::nullopt
-                                : Property::find<sal_Int16>(opening.paragraph, "PageNumberOffset");
-        const Reference<text::XTextRange> at =
-            Reference<text::XTextContent>(opening.paragraph, UNO_QUERY_THROW)->getAnchor();
-        const Reference<text::XTextCursor> position = body->createTextCursorByRange(at->getStart());
-        Reference<text::XParagraphCursor> firstAdded;
-        for (int parent = 0; parent < level; ++parent) {
-            if (!counter.counted[parent]) {
-                continue;
-            }
-            body->insertControlCharacter(Reference<text::XTextRange>(position, UNO_QUERY_THROW),
-                                         text::ControlCharacter::PARAGRAPH_BREAK, false);
-            const Reference<text::XParagraphCursor> added(
-                body->createTextCursorByRange(position->getStart()), UNO_QUERY_THROW);
-            added->gotoPreviousParagraph(false);
-            if (!firstAdded.is()) {
-                firstAdded = added;
-            }
-            addParent(added, counter, parent);
+    // The headings the piece begins under ("4", "4.3", "4.3.1"), hidden, at its very start:
+    // the piece's own headings count on from them, and a chapter field in a header shows them.
+    Reference<text::XTextRange> opening(firstParagraph, UNO_QUERY);
+    for (auto list = before.cbegin(); list != before.cend(); ++list) {
+        if (list->outline && firstParagraph.is()) {
+            opening.set(addParents(firstParagraph, true, *list, Levels), UNO_QUERY_THROW);
         }
+    }
+    if (uncountFirst) {
+        // What is left of a paragraph that began on an earlier page (or the emptied one kept
+        // before a table): its number stood there, not here. (Set after the paragraphs put
+        // before it: splitting them off counts it again.)
+        Property::set(opening, "NumberingIsNumber", false);
+    }
+    // Any other list: its first paragraph restarts at the number it showed, behind the
+    // paragraphs its number builds on ("8." for "8.a)").
+    for (const auto& [paragraph, list] : openings) {
+        const Counter& counter = before[list];
+        const int level = levelOf(paragraph, Levels);
+        const std::optional<int> ownRestart = restartOf(paragraph);
+        const Reference<text::XTextCursor> position =
+            addParents(paragraph, paragraph == firstParagraph, counter, level);
         // Set last: a paragraph split off before it takes its restart along.
-        if (!ownRestart) {
-            Property::set(position, "ParaIsNumberingRestart", true);
-            Property::set(position, "NumberingStartValue",
-                          static_cast<sal_Int16>(counter.counted[level]
-                                                     ? counter.value[level] + 1
-                                                     : counter.startWith[level]));
-        } else {
-            Property::set(position, "ParaIsNumberingRestart", true);
-            Property::set(position, "NumberingStartValue", static_cast<sal_Int16>(*ownRestart));
-        }
-        if (opening.first && firstAdded.is()) {
-            if (!pageStyle.isEmpty()) {
-                Property::set(firstAdded, "PageDescName", pageStyle);
-                if (pageNumber) {
-                    Property::set(firstAdded, "PageNumberOffset", *pageNumber);
-                }
-                Property::set(position, "PageDescName", rtl::OUString());
-            }
-            Property::set(position, "BreakType", style::BreakType_NONE);
-        }
+        Property::set(position, "ParaIsNumberingRestart", true);
+        Property::set(position, "NumberingStartValue",
+                      static_cast<sal_Int16>(ownRestart               ? *ownRestart
+                                             : counter.counted[level] ? counter.value[level] + 1
+                                                                      : counter.startWith[level]));
     }
 }
 
-void ListNumbering::addParent(const Reference<text::XParagraphCursor>& added,
-                              const Counter& counter, int level)
+Reference<text::XTextCursor> ListNumbering::addParents(const Object& paragraph, bool opensPiece,
+                                                       const Counter& counter, int levels) const
+{
+    const Reference<text::XText>& body = m_body;
+    const Reference<text::XTextCursor> position = body->createTextCursorByRange(
+        Reference<text::XTextContent>(paragraph, UNO_QUERY_THROW)->getAnchor()->getStart());
+    if (std::none_of(counter.counted.begin(), counter.counted.begin() + levels,
+                     [](bool counted) { return counted; })) {
+        return position;
+    }
+    // The first paragraph of the piece carries its first page's style, number and break.
+    const rtl::OUString pageStyle =
+        opensPiece ? Property::get<rtl::OUString>(paragraph, "PageDescName", rtl::OUString())
+                   : rtl::OUString();
+    const std::optional<sal_Int16> pageNumber =
+        pageStyle.isEmpty() ? std::nullopt
+                            : Property::find<sal_Int16>(paragraph, "PageNumberOffset");
+
+    Reference<text::XParagraphCursor> added;
+    if (m_hiddenSections) {
+        // In a hidden section they are not laid out at all, so that a chapter field in the
+        // header of the piece's first page still finds the page's own first paragraph.
+        const Reference<text::XTextContent> section(
+            Reference<lang::XMultiServiceFactory>(m_model, UNO_QUERY_THROW)
+                ->createInstance(rtl::OUString("com.sun.star.text.TextSection")),
+            UNO_QUERY_THROW);
+        Property::set(section, "IsVisible", false);
+        body->insertTextContent(position->getStart(), section, false);
+        added.set(body->createTextCursorByRange(section->getAnchor()->getStart()), UNO_QUERY_THROW);
+    }
+    Reference<text::XTextRange> firstAdded;
+    for (int level = 0; level < levels; ++level) {
+        if (!counter.counted[level]) {
+            continue;
+        }
+        if (!added.is()) {
+            body->insertControlCharacter(Reference<text::XTextRange>(position, UNO_QUERY_THROW),
+                                         text::ControlCharacter::PARAGRAPH_BREAK, false);
+            added.set(body->createTextCursorByRange(position->getStart()), UNO_QUERY_THROW);
+            added->gotoPreviousParagraph(false);
+        } else if (firstAdded.is()) {
+            // The next one goes after the one before, in the section or before the paragraph.
+            added->gotoEndOfParagraph(false);
+            body->insertControlCharacter(Reference<text::XTextRange>(added, UNO_QUERY_THROW),
+                                         text::ControlCharacter::PARAGRAPH_BREAK, false);
+        }
+        if (!firstAdded.is()) {
+            firstAdded = added->getStart();
+        }
+        copyCounted(added, counter, level);
+    }
+    if (!opensPiece) {
+        return position;
+    }
+    // The style, number and break of the first page: on the paragraph now laid out first.
+    const Reference<text::XTextCursor> first =
+        m_hiddenSections ? position : body->createTextCursorByRange(firstAdded);
+    if (!pageStyle.isEmpty()) {
+        Property::set(first, "PageDescName", pageStyle);
+        if (pageNumber) {
+            Property::set(first, "PageNumberOffset", *pageNumber);
+        }
+        if (!m_hiddenSections) {
+            Property::set(position, "PageDescName", rtl::OUString());
+        }
+    }
+    if (!m_hiddenSections) {
+        Property::set(position, "BreakType", style::BreakType_NONE);
+    }
+    return position;
+}
+
+void ListNumbering::copyCounted(const Reference<text::XParagraphCursor>& added,
+                                const Counter& counter, int level)
 {
     // Its text as well: a chapter field in a header shows the heading's text.
     added->gotoEndOfParagraph(true);
     added->setString(Uno::str(counter.text[level]));
     added->gotoStartOfParagraph(false);
     added->gotoEndOfParagraph(true);
-    if (!counter.style[level].isEmpty()) {
+    // The paragraph it was split from gave it its list: it takes the copied one's instead.
+    const Reference<beans::XPropertyState> state(added, UNO_QUERY_THROW);
+    for (const char* name : {"NumberingStyleName", "ListId", "ParaIsNumberingRestart",
+                             "NumberingStartValue", "NumberingLevel"}) {
         try {
-            Property::set(added, "ParaStyleName", Uno::str(counter.style[level]));
+            state->setPropertyToDefault(rtl::OUString::createFromAscii(name));
         } catch (const uno::Exception&) {
-            // No style of that name is there: the paragraph keeps the one it has.
         }
+    }
+    try {
+        if (!counter.style[level].isEmpty()) {
+            Property::set(added, "ParaStyleName", Uno::str(counter.style[level]));
+        }
+        if (Uno::str(Property::get<rtl::OUString>(added, "ListId", rtl::OUString())) !=
+            counter.list) {
+            // A list of the paragraph's own, not its style's.
+            if (!counter.numberingStyle[level].isEmpty()) {
+                Property::set(added, "NumberingStyleName", Uno::str(counter.numberingStyle[level]));
+            }
+            Property::set(added, "ListId", Uno::str(counter.list));
+        }
+    } catch (const uno::Exception&) {
+        // No style of that name is there: the paragraph keeps the one it has.
     }
     Property::set(added, "NumberingLevel", static_cast<sal_Int16>(level));
     Property::set(added, "NumberingIsNumber", true);

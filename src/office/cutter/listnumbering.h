@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QString>
 
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 
 #include <array>
 #include <vector>
@@ -20,15 +22,15 @@ class ListNumbering {
 public:
     // Reads, from the whole document, how far each list of its main text has counted where every
     // page begins. (Paragraphs in tables are not counted.)
-    void read(const com::sun::star::uno::Reference<com::sun::star::text::XText>& body,
+    void read(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model,
               const PageMap& map);
 
-    // In the document cut down to a piece that begins with the page start: the first numbered
-    // paragraph of each list that had counted before takes the number it showed in the source,
-    // behind hidden copies of the paragraphs its number builds on ("4" and "4.3" for "4.3.2").
-    // A paragraph whose beginning was cut away shows no number of its own, as on its page.
-    void continueIn(const com::sun::star::uno::Reference<com::sun::star::text::XText>& body,
-                    const PageStart& start) const;
+    // In the document cut down to a piece that begins with the page start: hidden copies of the
+    // headings the page stood under open the piece ("4", "4.3" and "4.3.1" before "4.3.2"), and
+    // the first numbered paragraph of each other list that had counted before takes the number
+    // it showed in the source. A paragraph whose beginning was cut away shows no number of its
+    // own, as on its page.
+    void continueIn(const PageStart& start) const;
 
 private:
     static constexpr int Levels = 10;
@@ -39,14 +41,25 @@ private:
         std::array<int, Levels> startWith{};
         // The last paragraph counted at each level, copied for the hidden paragraphs.
         std::array<QString, Levels> style;
+        std::array<QString, Levels> numberingStyle;
         std::array<QString, Levels> text;
+        QString list;         // its id
+        bool outline = false; // the headings' numbering
     };
     using Counters = QHash<QString, Counter>; // by list id
 
+    // Puts, just before the paragraph, a hidden copy of the last paragraph counted at each
+    // level below levels; returns a cursor at the paragraph's start.
+    com::sun::star::uno::Reference<com::sun::star::text::XTextCursor>
+    addParents(const com::sun::star::uno::Reference<com::sun::star::uno::XInterface>& paragraph,
+               bool opensPiece, const Counter& counter, int levels) const;
     // Makes the new paragraph a hidden copy of the last one counted at the level.
     static void
-    addParent(const com::sun::star::uno::Reference<com::sun::star::text::XParagraphCursor>& added,
-              const Counter& counter, int level);
+    copyCounted(const com::sun::star::uno::Reference<com::sun::star::text::XParagraphCursor>& added,
+                const Counter& counter, int level);
 
+    com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
+    com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
+    bool m_hiddenSections = false;  // the document's format keeps hidden sections
     std::vector<Counters> m_atPage; // index p - 1: before the first text of page p
 };

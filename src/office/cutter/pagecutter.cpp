@@ -27,7 +27,7 @@ PageCutter::PageCutter(const Reference<frame::XModel>& model)
 void PageCutter::map()
 {
     m_map.read(m_model, m_marks);
-    m_lists.read(m_body, m_map);
+    m_lists.read(m_model, m_map);
     m_notes.read(m_model, m_map.pageCount());
     m_fields.read(m_model);
     m_sequences.read(m_model, m_map.pageCount());
@@ -36,7 +36,7 @@ void PageCutter::map()
 void PageCutter::finishPiece(int first)
 {
     if (first > 1) {
-        m_lists.continueIn(m_body, m_map.start(first));
+        m_lists.continueIn(m_map.start(first));
     }
     m_notes.continueAt(m_model, first);
     m_fields.freeze(m_model);
