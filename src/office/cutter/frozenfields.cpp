@@ -1,5 +1,6 @@
 #include "office/cutter/frozenfields.h"
 
+#include "office/cutter/pagemap.h"
 #include "office/cutter/property.h"
 #include "office/uno.h"
 
@@ -7,12 +8,17 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/ReferenceFieldPart.hpp>
 #include <com/sun/star/text/ReferenceFieldSource.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XReferenceMarksSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 #include <vector>
 
@@ -77,7 +83,7 @@ bool targetThere(const Reference<frame::XModel>& model, const Reference<text::XT
 }
 } // namespace
 
-void FrozenFields::read(const Reference<frame::XModel>& model)
+void FrozenFields::read(const Reference<frame::XModel>& model, const PageMap& map)
 {
     m_pageCounts.clear();
     m_references.clear();
@@ -86,14 +92,45 @@ void FrozenFields::read(const Reference<frame::XModel>& model)
             m_pageCounts.insert(Property::get<sal_Int16>(field, "NumberingType", sal_Int16(0)),
                                 Uno::str(field->getPresentation(false)));
         } else if (isA(field, Reference_)) {
-            // A reference not worked out yet (its page, say) shows nothing: better a field that
-            // may still show it than an empty text.
-            const QString shown = Uno::str(field->getPresentation(false));
+            QString shown = Uno::str(field->getPresentation(false));
+            if (shown.isEmpty()) {
+                // A page reference the office has not worked out yet: the number of the page
+                // its target is on.
+                shown = targetPageNumber(model, field, map);
+            }
             if (!shown.isEmpty()) {
                 m_references.insert(referenceKey(field), shown);
             }
         }
     });
+}
+
+QString FrozenFields::targetPageNumber(const Reference<frame::XModel>& model,
+                                       const Reference<text::XTextField>& field, const PageMap& map)
+{
+    if (Property::get<sal_Int16>(field, "ReferenceFieldPart", sal_Int16(-1)) !=
+            text::ReferenceFieldPart::PAGE ||
+        Property::get<sal_Int16>(field, "ReferenceFieldSource", sal_Int16(-1)) !=
+            text::ReferenceFieldSource::BOOKMARK) {
+        return {};
+    }
+    try {
+        const Reference<text::XBookmarksSupplier> bookmarks(model, UNO_QUERY_THROW);
+        const Reference<text::XTextContent> target(
+            bookmarks->getBookmarks()->getByName(
+                Property::get<rtl::OUString>(field, "SourceName", rtl::OUString())),
+            UNO_QUERY_THROW);
+        const Reference<text::XTextViewCursor> view =
+            Reference<text::XTextViewCursorSupplier>(model->getCurrentController(), UNO_QUERY_THROW)
+                ->getViewCursor();
+        view->gotoRange(target->getAnchor()->getStart(), false);
+        const int page = Reference<text::XPageCursor>(view, UNO_QUERY_THROW)->getPage();
+        if (page >= 1 && page <= map.pageCount()) {
+            return QString::number(map.start(page).pageNumber);
+        }
+    } catch (const uno::Exception&) {
+    }
+    return {};
 }
 
 void FrozenFields::freeze(const Reference<frame::XModel>& model) const

@@ -8,17 +8,26 @@
 #include <QString>
 
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+
+class PageMap;
 
 class FrozenFields {
 public:
     // Reads what those fields show in the whole document.
-    void read(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model);
+    void read(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model,
+              const PageMap& map);
 
     // In the document cut down to a piece: puts that text in place of every page count and of
     // every reference whose target is gone.
     void freeze(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model) const;
 
 private:
+    static QString
+    targetPageNumber(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model,
+                     const com::sun::star::uno::Reference<com::sun::star::text::XTextField>& field,
+                     const PageMap& map);
+
     QHash<int, QString> m_pageCounts;     // by numbering type
     QHash<QString, QString> m_references; // by what they refer to and how
 };

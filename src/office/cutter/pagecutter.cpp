@@ -29,7 +29,7 @@ void PageCutter::map()
     m_map.read(m_model, m_marks);
     m_lists.read(m_model, m_map);
     m_notes.read(m_model, m_map.pageCount());
-    m_fields.read(m_model);
+    m_fields.read(m_model, m_map);
     m_sequences.read(m_model, m_map.pageCount());
 }
 
