@@ -95,13 +95,20 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
         points.emplace_back(position, page);
     }
     std::stable_sort(points.begin(), points.end());
-    m_atPage.assign(map.pageCount(), Counters{});
+    m_pageCount = map.pageCount();
+    m_history.clear();
 
+    // Each list's count is kept at a page start only when it changed since the one before: a
+    // document may hold thousands of lists over a thousand pages.
     Counters counters;
+    QSet<QString> changed;
     std::size_t next = 0;
     const auto takeCounts = [&](int position) {
         for (; next < points.size() && points[next].first <= position; ++next) {
-            m_atPage[points[next].second - 1] = counters;
+            for (const QString& list : std::as_const(changed)) {
+                m_history[list].emplace_back(points[next].second, counters.value(list));
+            }
+            changed.clear();
         }
     };
     int index = 0;
@@ -109,6 +116,7 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
         takeCounts(2 * index);
         const QString list = isParagraph ? countedList(element) : QString();
         if (!list.isEmpty()) {
+            changed.insert(list);
             const bool isNew = !counters.contains(list);
             Counter& counter = counters[list];
             if (isNew) {
@@ -146,8 +154,10 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
                 Uno::str(Property::get<rtl::OUString>(element, "ParaStyleName", rtl::OUString()));
             counter.numberingStyle[level] = Uno::str(
                 Property::get<rtl::OUString>(element, "NumberingStyleName", rtl::OUString()));
-            counter.text[level] =
-                Uno::str(Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString());
+            if (counter.outline) {
+                counter.text[level] =
+                    Uno::str(Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString());
+            }
         }
         takeCounts(2 * index + 1);
         ++index;
@@ -158,10 +168,19 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
 void ListNumbering::continueIn(const PageStart& start) const
 {
     const Reference<text::XText>& body = m_body;
-    if (start.page < 1 || start.page > static_cast<int>(m_atPage.size())) {
+    if (start.page < 1 || start.page > m_pageCount) {
         return;
     }
-    const Counters& before = m_atPage[start.page - 1];
+    Counters before;
+    for (auto list = m_history.cbegin(); list != m_history.cend(); ++list) {
+        // The last count taken at or before the page.
+        const auto after = std::upper_bound(
+            list->begin(), list->end(), start.page,
+            [](int page, const std::pair<int, Counter>& taken) { return page < taken.first; });
+        if (after != list->begin()) {
+            before.insert(list.key(), std::prev(after)->second);
+        }
+    }
     if (before.isEmpty()) {
         return;
     }

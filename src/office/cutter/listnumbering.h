@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextCursor.hpp>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class PageMap;
@@ -42,9 +43,9 @@ private:
         // The last paragraph counted at each level, copied for the hidden paragraphs.
         std::array<QString, Levels> style;
         std::array<QString, Levels> numberingStyle;
-        std::array<QString, Levels> text;
-        QString list;         // its id
-        bool outline = false; // the headings' numbering
+        std::array<QString, Levels> text; // headings only
+        QString list;                     // its id
+        bool outline = false;             // the headings' numbering
     };
     using Counters = QHash<QString, Counter>; // by list id
 
@@ -60,6 +61,8 @@ private:
 
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
-    bool m_hiddenSections = false;  // the document's format keeps hidden sections
-    std::vector<Counters> m_atPage; // index p - 1: before the first text of page p
+    bool m_hiddenSections = false; // the document's format keeps hidden sections
+    int m_pageCount = 0;
+    // By list: its count before the first text of a page, from that page on (in page order).
+    QHash<QString, std::vector<std::pair<int, Counter>>> m_history;
 };
