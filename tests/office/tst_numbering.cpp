@@ -314,16 +314,20 @@ void NumberingTest::piecesReadAsTheirPages()
         [](int) {}, strategy);
     document->close();
 
+    QStringList differences;
     for (int i = 0; i < ranges.size(); ++i) {
         const QStringList piece = pageTexts(
             *m_office, QDir(folder).filePath(QStringLiteral("%1.%2").arg(i).arg(extension)), look);
         const QStringList expected =
             sourcePages.mid(ranges[i].first - 1, ranges[i].second - ranges[i].first + 1);
-        QVERIFY2(piece == expected, qPrintable(QStringLiteral("pages %1-%2: %3")
-                                                   .arg(ranges[i].first)
-                                                   .arg(ranges[i].second)
-                                                   .arg(difference(piece, expected))));
+        if (piece != expected) {
+            differences << QStringLiteral("pages %1-%2: %3")
+                               .arg(ranges[i].first)
+                               .arg(ranges[i].second)
+                               .arg(difference(piece, expected));
+        }
     }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(NumberingTest)

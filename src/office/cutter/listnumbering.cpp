@@ -75,7 +75,9 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
     m_model = model;
     m_body = Reference<text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
     const Reference<text::XText>& body = m_body;
-    // OpenDocument keeps hidden sections; Word's formats and RTF would show their text.
+    // OpenDocument keeps hidden sections; Word's formats would show their text. Word 97 and
+    // RTF keep a restart only on its own paragraph, so that the rest of the list would start
+    // anew: their lists are left as they are.
     rtl::OUString filter;
     for (const beans::PropertyValue& argument : model->getArgs()) {
         if (argument.Name == "FilterName") {
@@ -84,6 +86,13 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
     }
     m_hiddenSections = filter.startsWith("writer") || filter.startsWith("StarOffice") ||
                        filter.indexOf("OpenDocument") >= 0;
+    m_keepsRestarts = m_hiddenSections || filter.startsWith("MS Word 2007") ||
+                      filter.startsWith("Office Open XML");
+    m_history.clear();
+    m_pageCount = 0;
+    if (!m_keepsRestarts) {
+        return;
+    }
     // Where each page's counts are taken: before its first element (2k), or after it when the
     // page begins inside that paragraph (2k + 1).
     std::vector<std::pair<int, int>> points; // position, page

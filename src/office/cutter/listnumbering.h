@@ -22,7 +22,8 @@ struct PageStart;
 class ListNumbering {
 public:
     // Reads, from the whole document, how far each list of its main text has counted where every
-    // page begins. (Paragraphs in tables are not counted.)
+    // page begins. (Paragraphs in tables are not counted; nor is anything in a format that does
+    // not keep a list's restart, Word 97 and RTF.)
     void read(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model,
               const PageMap& map);
 
@@ -62,6 +63,7 @@ private:
     com::sun::star::uno::Reference<com::sun::star::frame::XModel> m_model;
     com::sun::star::uno::Reference<com::sun::star::text::XText> m_body;
     bool m_hiddenSections = false; // the document's format keeps hidden sections
+    bool m_keepsRestarts = false;  // ... and a list's restart with the items after it
     int m_pageCount = 0;
     // By list: its count before the first text of a page, from that page on (in page order).
     QHash<QString, std::vector<std::pair<int, Counter>>> m_history;
