@@ -96,14 +96,18 @@ QString items(const QStringList& entries)
     return list + QStringLiteral("</text:list>");
 }
 
-// Six pages: numbered headings over three levels, a list of two levels running through them
-// (one of its items runs over a page break), footnotes, captions counted by a number range, a
-// header naming the section the page is in, a footer "Page n of 6" and references to the text
-// and the page of a place on page 1.
+// Six pages behind a hidden section: numbered headings over three levels, a list of two levels
+// running through them (one of its items runs over a page break), footnotes, captions counted by a
+// number range, a header naming the section the page is in, a footer "Page n of 6" and references
+// to the text and the page of a place on page 1.
 QString numberedDocument()
 {
     const QString filler = QStringLiteral("Long item goes on and on. ").repeated(320);
-    QString body;
+    // A hidden section first, as templates have it: it is not laid out, so the page number of
+    // a piece's first page must not be set on it.
+    QString body = QStringLiteral("<text:section text:name=\"Template\" text:display=\"none\">"
+                                  "<text:p text:style-name=\"P\">Template notes</text:p>"
+                                  "</text:section>");
     body += heading(1, QStringLiteral("Intro"));
     body +=
         QStringLiteral("<text:p text:style-name=\"P\"><text:bookmark-start text:name=\"intro\"/>"

@@ -1,5 +1,6 @@
 #include "office/cutter/listnumbering.h"
 
+#include "office/cutter/firstpage.h"
 #include "office/cutter/pagemap.h"
 #include "office/cutter/property.h"
 #include "office/uno.h"
@@ -201,6 +202,9 @@ void ListNumbering::continueIn(const PageStart& start) const
     QSet<QString> seen;
     bool first = true;
     forEachElement(body, [&](const Object& element, bool isParagraph) {
+        if (first && FirstPage::inHiddenSection(element)) {
+            return; // not laid out: the piece begins after it
+        }
         const bool wasFirst = std::exchange(first, false);
         if (!isParagraph) {
             return;
