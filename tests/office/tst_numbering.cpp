@@ -194,7 +194,8 @@ QString numberedDocument()
                "text:display=\"number-and-name\" text:outline-level=\"2\">1 Intro</text:chapter>"
                "</text:p></style:header><style:footer><text:p>Page "
                "<text:page-number text:select-page=\"current\">1</text:page-number> of "
-               "<text:page-count>6</text:page-count></text:p></style:footer></style:master-page>"
+               "<text:page-count>6</text:page-count> <text:file-name text:display=\"name\">"
+               "numbered</text:file-name></text:p></style:footer></style:master-page>"
                "</office:master-styles><office:body><office:text>"
                "<text:sequence-decls><text:sequence-decl text:display-outline-level=\"0\" "
                "text:name=\"Illustration\"/></text:sequence-decls>"
@@ -304,7 +305,8 @@ void NumberingTest::piecesReadAsTheirPages()
              qPrintable(sourcePages[4]));
     // (In .odt the header names "1.2 Method"; Word's field for it searches the other way.)
     QVERIFY2(sourcePages[4].startsWith(QLatin1String("Under ")), qPrintable(sourcePages[4]));
-    QVERIFY2(sourcePages[5].contains(QLatin1String("Page 6 of 6")), qPrintable(sourcePages[5]));
+    QVERIFY2(sourcePages[5].contains(QLatin1String("Page 6 of 6 source")),
+             qPrintable(sourcePages[5]));
 
     const int pages = static_cast<int>(sourcePages.size());
     QList<QPair<int, int>> ranges;

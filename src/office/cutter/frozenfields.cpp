@@ -35,6 +35,7 @@ bool isA(const Reference<text::XTextField>& field, const char* service)
 }
 
 constexpr char PageCount[] = "com.sun.star.text.textfield.PageCount";
+constexpr char FileName[] = "com.sun.star.text.textfield.FileName";
 constexpr char Reference_[] = "com.sun.star.text.textfield.GetReference";
 
 // What a reference field refers to and how it shows it.
@@ -86,9 +87,13 @@ bool targetThere(const Reference<frame::XModel>& model, const Reference<text::XT
 void FrozenFields::read(const Reference<frame::XModel>& model, const PageMap& map)
 {
     m_pageCounts.clear();
+    m_fileNames.clear();
     m_references.clear();
     forEachField(model, [&](const Reference<text::XTextField>& field) {
-        if (isA(field, PageCount)) {
+        if (isA(field, FileName)) {
+            m_fileNames.insert(Property::get<sal_Int16>(field, "FileFormat", sal_Int16(0)),
+                               Uno::str(field->getPresentation(false)));
+        } else if (isA(field, PageCount)) {
             m_pageCounts.insert(Property::get<sal_Int16>(field, "NumberingType", sal_Int16(0)),
                                 Uno::str(field->getPresentation(false)));
         } else if (isA(field, Reference_)) {
@@ -135,13 +140,19 @@ QString FrozenFields::targetPageNumber(const Reference<frame::XModel>& model,
 
 void FrozenFields::freeze(const Reference<frame::XModel>& model) const
 {
-    if (m_pageCounts.isEmpty() && m_references.isEmpty()) {
+    if (m_pageCounts.isEmpty() && m_fileNames.isEmpty() && m_references.isEmpty()) {
         return;
     }
     // Found first, replaced after: the enumeration is not to change under its feet.
     std::vector<std::pair<Reference<text::XTextField>, QString>> frozen;
     forEachField(model, [&](const Reference<text::XTextField>& field) {
-        if (isA(field, PageCount)) {
+        if (isA(field, FileName)) {
+            const auto shown =
+                m_fileNames.constFind(Property::get<sal_Int16>(field, "FileFormat", 0));
+            if (shown != m_fileNames.constEnd()) {
+                frozen.emplace_back(field, *shown);
+            }
+        } else if (isA(field, PageCount)) {
             const auto shown =
                 m_pageCounts.constFind(Property::get<sal_Int16>(field, "NumberingType", 0));
             if (shown != m_pageCounts.constEnd()) {
