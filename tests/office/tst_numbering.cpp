@@ -123,6 +123,11 @@ QString numberedDocument()
     body += heading(3, QStringLiteral("Detail"));
     body += heading(3, QStringLiteral("More detail"), true);
     body += caption(2, QStringLiteral("second picture"));
+    // An item one level down opens the list on this page: "c)" under "3.".
+    body += QStringLiteral("<text:list text:style-name=\"L1\" text:continue-list=\"lst\">"
+                           "<text:list-item><text:list><text:list-item><text:p text:style-name="
+                           "\"P\">Gooseberry</text:p></text:list-item></text:list></text:list-item>"
+                           "</text:list>");
     body += items({QStringLiteral("Grape"), filler});
     body += items({QStringLiteral("Hazel")});
     body += QStringLiteral("<text:p text:style-name=\"P\">After the long item%1</text:p>")
@@ -297,6 +302,8 @@ void NumberingTest::piecesReadAsTheirPages()
     QCOMPARE(sourcePages.size(), 6);
     // The fixture shows what the pieces must keep.
     QVERIFY2(sourcePages[2].contains(QLatin1String("1.1.2More detail")),
+             qPrintable(sourcePages[2]));
+    QVERIFY2(sourcePages[2].contains(QLatin1String("c)Gooseberry 4.Grape")),
              qPrintable(sourcePages[2]));
     QVERIFY2(sourcePages[3].contains(QLatin1String("6.Hazel")), qPrintable(sourcePages[3]));
     QVERIFY2(sourcePages[4].contains(QLatin1String("See Opening words on page 1")),

@@ -164,9 +164,11 @@ void ListNumbering::read(const Reference<frame::XModel>& model, const PageMap& m
                 Uno::str(Property::get<rtl::OUString>(element, "ParaStyleName", rtl::OUString()));
             counter.numberingStyle[level] = Uno::str(
                 Property::get<rtl::OUString>(element, "NumberingStyleName", rtl::OUString()));
-            if (counter.outline) {
-                counter.text[level] =
-                    Uno::str(Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString());
+            // A heading's text whole (a chapter field shows it), a list item's beginning.
+            counter.text[level] =
+                Uno::str(Reference<text::XTextRange>(element, UNO_QUERY_THROW)->getString());
+            if (!counter.outline) {
+                counter.text[level].truncate(40);
             }
         }
         takeCounts(2 * index + 1);
@@ -336,7 +338,9 @@ void ListNumbering::copyCounted(const Reference<text::XParagraphCursor>& added,
 {
     // Its text as well: a chapter field in a header shows the heading's text.
     added->gotoEndOfParagraph(true);
-    added->setString(Uno::str(counter.text[level]));
+    // Never empty: Word's formats keep an empty paragraph's number in sight however hidden.
+    added->setString(
+        Uno::str(counter.text[level].isEmpty() ? QStringLiteral(" ") : counter.text[level]));
     added->gotoStartOfParagraph(false);
     added->gotoEndOfParagraph(true);
     // The paragraph it was split from gave it its list: it takes the copied one's instead.

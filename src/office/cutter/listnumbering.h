@@ -44,9 +44,9 @@ private:
         // The last paragraph counted at each level, copied for the hidden paragraphs.
         std::array<QString, Levels> style;
         std::array<QString, Levels> numberingStyle;
-        std::array<QString, Levels> text; // headings only
-        QString list;                     // its id
-        bool outline = false;             // the headings' numbering
+        std::array<QString, Levels> text;
+        QString list;         // its id
+        bool outline = false; // the headings' numbering
     };
     using Counters = QHash<QString, Counter>; // by list id
 
