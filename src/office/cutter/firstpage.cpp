@@ -52,8 +52,8 @@ bool FirstPage::inHiddenSection(const Reference<uno::XInterface>& element)
         return false;
     }
     for (; section.is(); section = section->getParentSection()) {
-        if (!Property::get<bool>(section, "IsVisible", true) ||
-            !Property::get<bool>(section, "IsCurrentlyVisible", true)) {
+        // (Not "IsCurrentlyVisible": the section of an index, a table of contents, says false.)
+        if (!Property::get<bool>(section, "IsVisible", true)) {
             return true;
         }
     }
