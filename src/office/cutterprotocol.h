@@ -34,7 +34,9 @@ inline constexpr char StartsOnLeftPage[] = "StartsOnLeftPage";
 // One step of the halving, as one undo context; each returns whether there is anything to undo.
 inline constexpr char RemoveAfter[] = "RemoveAfter";   // Page: everything after that page
 inline constexpr char RemoveBefore[] = "RemoveBefore"; // Page: everything before that page
-inline constexpr char RemoveMarks[] = "RemoveMarks";   // the program's own marks
+// The program's own marks; with Page (the piece's first page) the piece is readied for saving
+// as well (its numbers go on from the pages cut away).
+inline constexpr char RemoveMarks[] = "RemoveMarks";
 inline constexpr char Undo[] = "Undo";                 // Flag: undoes the last step if it changed
 inline constexpr char SaveState[] = "SaveState";       // returns a State for RestoreState
 inline constexpr char RestoreState[] = "RestoreState"; // State

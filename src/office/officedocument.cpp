@@ -347,7 +347,7 @@ public:
         bool styleChange = false;
         bool leftStart = false;
         run([&] {
-            const bool changed = cutter().removeMarks();
+            const bool changed = cutter().finishPiece(firstPage);
             store(m_model, path, QString());
             cutter().undo(changed);
             styleChange = cutter().needsStyleChange(firstPage);

@@ -126,9 +126,10 @@ bool RemoteCutter::removeBefore(int page)
         run(CutterProtocol::Do::RemoveBefore, {{CutterProtocol::Page, uno::Any(sal_Int32(page))}}));
 }
 
-bool RemoteCutter::removeMarks()
+bool RemoteCutter::finishPiece(int firstPage)
 {
-    return truth(run(CutterProtocol::Do::RemoveMarks));
+    return truth(run(CutterProtocol::Do::RemoveMarks,
+                     {{CutterProtocol::Page, uno::Any(sal_Int32(firstPage))}}));
 }
 
 void RemoteCutter::undo(bool changed)

@@ -40,7 +40,8 @@ public:
     // The steps of the halving; each returns whether it changed the document.
     bool removeAfter(int page);
     bool removeBefore(int page);
-    bool removeMarks();
+    // Readies the document, cut down to a piece beginning with firstPage, for saving.
+    bool finishPiece(int firstPage);
     void undo(bool changed);
     int saveState();
     void restoreState(int state);

@@ -172,7 +172,14 @@ private:
             return uno::Any(step([&] { cutter.removeBeforePage(arguments.page); }));
         }
         if (command.equalsAscii(Do::RemoveMarks)) {
-            return uno::Any(step([&] { cutter.removeOwnBookmarks(); }));
+            // With the piece's first page: the piece is ready to be saved.
+            return uno::Any(step([&] {
+                if (arguments.page > 0) {
+                    cutter.finishPiece(arguments.page);
+                } else {
+                    cutter.removeOwnBookmarks();
+                }
+            }));
         }
         if (command.equalsAscii(Do::Undo)) {
             if (arguments.flag) {

@@ -10,6 +10,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/PageStyleLayout.hpp>
+#include <com/sun/star/text/XTextSection.hpp>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -25,7 +26,12 @@ void FirstPage::setUp(const Reference<text::XText>& body, const PageStart& start
 {
     const Reference<container::XEnumeration> enumeration =
         Reference<container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
-    const Reference<uno::XInterface> first(enumeration->nextElement(), UNO_QUERY_THROW);
+    Reference<uno::XInterface> first(enumeration->nextElement(), UNO_QUERY_THROW);
+    // A hidden section is not laid out: the page takes its style and number from the first
+    // paragraph that is.
+    while (inHiddenSection(first) && enumeration->hasMoreElements()) {
+        first.set(enumeration->nextElement(), UNO_QUERY_THROW);
+    }
     if (!start.pageStyle.isEmpty()) {
         Property::set(first, "PageDescName", Uno::str(start.pageStyle));
     }
@@ -35,6 +41,24 @@ void FirstPage::setUp(const Reference<text::XText>& body, const PageStart& start
             ->supportsService(rtl::OUString("com.sun.star.text.Paragraph"))) {
         Property::set(first, "ParaTopMargin", sal_Int32(0));
     }
+}
+
+bool FirstPage::inHiddenSection(const Reference<uno::XInterface>& element)
+{
+    Reference<text::XTextSection> section;
+    try {
+        section.set(Property::get<Reference<text::XTextSection>>(element, "TextSection",
+                                                                 Reference<text::XTextSection>()));
+    } catch (const uno::Exception&) {
+        return false;
+    }
+    for (; section.is(); section = section->getParentSection()) {
+        // (Not "IsCurrentlyVisible": the section of an index, a table of contents, says false.)
+        if (!Property::get<bool>(section, "IsVisible", true)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool FirstPage::keepsSpaceAtTop(const PageStart& start)

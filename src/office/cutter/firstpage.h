@@ -17,6 +17,10 @@ struct PageStart;
 
 class FirstPage {
 public:
+    // Whether the paragraph or table lies in a section that is not shown (and not laid out).
+    static bool
+    inHiddenSection(const com::sun::star::uno::Reference<com::sun::star::uno::XInterface>& element);
+
     FirstPage(const com::sun::star::uno::Reference<com::sun::star::frame::XModel>& model,
               const PageMap& map);
 

@@ -30,6 +30,21 @@ PageCutter::PageCutter(const Reference<frame::XModel>& model)
 void PageCutter::map()
 {
     m_map.read(m_model, m_marks);
+    m_lists.read(m_model, m_map);
+    m_notes.read(m_model, m_map.pageCount());
+    m_fields.read(m_model, m_map);
+    m_sequences.read(m_model, m_map.pageCount());
+}
+
+void PageCutter::finishPiece(int first)
+{
+    if (first > 1) {
+        m_lists.continueIn(m_map.start(first));
+    }
+    m_notes.continueAt(m_model, first);
+    m_fields.freeze(m_model);
+    m_sequences.continueAt(m_model, first);
+    removeOwnBookmarks();
 }
 
 void PageCutter::cut(int first, int last)
@@ -37,7 +52,7 @@ void PageCutter::cut(int first, int last)
     m_cut = CutState{};
     removeAfterPage(last);
     removeBeforePage(first);
-    removeOwnBookmarks();
+    finishPiece(first);
 }
 
 void PageCutter::removeAfterPage(int last)

@@ -5,7 +5,11 @@
 #include "office/cutter/cutmarks.h"
 #include "office/cutter/endnotes.h"
 #include "office/cutter/firstpage.h"
+#include "office/cutter/frozenfields.h"
+#include "office/cutter/listnumbering.h"
+#include "office/cutter/notenumbers.h"
 #include "office/cutter/pagemap.h"
+#include "office/cutter/sequencenumbers.h"
 #include "office/cutter/tablecut.h"
 
 #include <QHash>
@@ -40,6 +44,10 @@ public:
     void removeBeforePage(int first);
     // Takes the program's marks out.
     void removeOwnBookmarks() { m_marks.removeAll(); }
+    // Readies the document, cut down to a piece that begins with page first, for saving: its
+    // numbers (lists, notes) go on from the pages cut away, the fields that would change show
+    // what they showed in the source, and the program's marks go.
+    void finishPiece(int first);
 
     // How far the document is cut down at the moment; saved before a cut and put back after
     // its undo, when cuts are nested.
@@ -88,4 +96,8 @@ private:
     FirstPage m_firstPage;
     Endnotes m_endnotes;
     CutState m_cut;
+    ListNumbering m_lists;
+    NoteNumbers m_notes;
+    FrozenFields m_fields;
+    SequenceNumbers m_sequences;
 };
