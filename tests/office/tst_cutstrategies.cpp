@@ -2,6 +2,7 @@
 // the pieces were cut out, one loaded document serving every strategy in turn.
 #include "office/office.h"
 #include "office/officedocument.h"
+#include "support/pagetexts.h"
 #include "support/testenvironment.h"
 
 #include "split/fodtwriter.h"
@@ -14,27 +15,6 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(CutStrategy)
-
-namespace {
-// Text laid out by the office as PDF, one entry per page, each page's words in one string.
-QStringList pageTexts(Office& office, const QString& path, const QString& pdf)
-{
-    auto document = office.open(path);
-    document->saveAs(pdf, QStringLiteral("writer_pdf_Export"));
-    document->close();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
-        pages.removeLast();
-    }
-    for (QString& page : pages) {
-        page = page.simplified();
-    }
-    return pages;
-}
-} // namespace
 
 class CutStrategiesTest : public QObject {
     Q_OBJECT

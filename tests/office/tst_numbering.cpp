@@ -4,6 +4,7 @@
 // included, of the page it stands for, whichever way the pieces were cut out.
 #include "office/office.h"
 #include "office/officedocument.h"
+#include "support/pagetexts.h"
 #include "support/testenvironment.h"
 
 #include <QDir>
@@ -17,24 +18,6 @@
 Q_DECLARE_METATYPE(CutStrategy)
 
 namespace {
-// Text laid out by the office as PDF (headers, footers and notes included), one entry per page.
-QStringList pageTexts(Office& office, const QString& path, const QString& pdf)
-{
-    auto document = office.open(path);
-    document->saveAs(pdf, QStringLiteral("writer_pdf_Export"));
-    document->close();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
-        pages.removeLast();
-    }
-    for (QString& page : pages) {
-        page = page.simplified();
-    }
-    return pages;
-}
 
 QString heading(int level, const QString& text, bool breakBefore = false)
 {
