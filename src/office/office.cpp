@@ -22,6 +22,7 @@
 #include <rtl/bootstrap.hxx>
 
 #include <condition_variable>
+#include <csignal>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -179,6 +180,10 @@ void Office::start()
     if (m_impl->desktop.is() && m_impl->process.isRunning()) {
         return;
     }
+    // The bridge writes to the office's pipe without asking the system to spare the program a
+    // signal when the other end is gone: an office that dies in mid-call would end the program
+    // with SIGPIPE instead of failing the call. Nothing in the program wants that signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // The office starts first: it takes far longer than this side's own set-up.
     m_impl->process.start();
     Reference<uno::XComponentContext> local;
