@@ -5,12 +5,14 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XRelativeTextContentRemove.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+
+#include <functional>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -38,12 +40,22 @@ void PageCutter::map()
 
 void PageCutter::finishPiece(int first)
 {
+    // Numbers and fields reading as on the source's pages are a mend of the piece: one the
+    // office refuses (a case the mend does not know) leaves the piece as cut, which is saved all
+    // the same and checked like any other, rather than losing the piece.
+    const auto mend = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const uno::RuntimeException&) {
+            // IllegalArgumentException ("text interface and cursor not related") among them
+        }
+    };
     if (first > 1) {
-        m_lists.continueIn(m_map.start(first));
+        mend([&] { m_lists.continueIn(m_map.start(first)); });
     }
-    m_notes.continueAt(m_model, first);
-    m_fields.freeze(m_model);
-    m_sequences.continueAt(m_model, first);
+    mend([&] { m_notes.continueAt(m_model, first); });
+    mend([&] { m_fields.freeze(m_model); });
+    mend([&] { m_sequences.continueAt(m_model, first); });
     removeOwnBookmarks();
 }
 
@@ -219,13 +231,13 @@ void PageCutter::removeBefore(const PageStart& start)
     }
     disposeTables(front, k);
     if (m_map.isTable(k)) {
-        removeParagraphsBeforeTable(table, k, front);
+        removeParagraphsBeforeTable(k, front);
     } else {
         removeTextBefore(start);
     }
 }
 
-void PageCutter::removeParagraphsBeforeTable(const Table& table, int element, int front)
+void PageCutter::removeParagraphsBeforeTable(int element, int front)
 {
     if (element == 0 || front >= element) {
         return;
@@ -245,25 +257,10 @@ void PageCutter::removeParagraphsBeforeTable(const Table& table, int element, in
     cursor->gotoRange(previousStart, true);
     Reference<text::XParagraphCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfParagraph(true);
     cursor->setString(rtl::OUString());
-    // The one paragraph left before the table goes by the text's own removal before a table
-    // (disposing it stops the office): left there, even hidden, it would open the piece with a
-    // page of its own where the table opens a page by a break or a page style of its own (in
-    // a Word file, it carries a section's end). The table then opens the piece.
-    if (table.is()) {
-        try {
-            // Marked deprecated in the API, yet the one call that takes a paragraph out before
-            // a table without joining it to the table.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-            Reference<text::XRelativeTextContentRemove>(m_body, UNO_QUERY_THROW)
-                ->removeTextContentBefore(Reference<text::XTextContent>(table, UNO_QUERY_THROW));
-#pragma GCC diagnostic pop
-            return;
-        } catch (const lang::IllegalArgumentException&) {
-            // Not a paragraph right before the table (the table opens a section, say).
-        }
-    }
-    // Where it must stay, it is made as small as it can be, and hidden.
+    // (Taking this paragraph out with the text's own removal before a table would let the
+    // table open the piece without a page of its own before it, but on a table with merged
+    // cells that call brings the office down, and the piece is lost.)
+    // It is made as small as it can be, and hidden.
     Paragraphs::shrink(cursor);
     Paragraphs::hide(cursor);
 }

@@ -80,7 +80,7 @@ private:
     void removeAfterInParagraph(const PageStart& start);
     void removeAfterElement(const PageStart& start, int back);
     void removeBefore(const PageStart& start);
-    void removeParagraphsBeforeTable(const Table& table, int element, int front);
+    void removeParagraphsBeforeTable(int element, int front);
     void removeTextBefore(const PageStart& start);
     // The top-level table of the element; throws when it cannot be found again.
     Table cutTable(int element) const;
