@@ -177,6 +177,14 @@ public:
                       .arg(stored.toHtmlEscaped());
         return *this;
     }
+    // A paragraph on the current page that begins with hidden text the reader does not see.
+    FodtWriter& textAfterHidden(const QString& hidden, const QString& shown)
+    {
+        m_body += QStringLiteral("<text:p text:style-name=\"P\"><text:span "
+                                 "text:style-name=\"Hidden\">%1</text:span>%2</text:p>")
+                      .arg(hidden.toHtmlEscaped(), shown.toHtmlEscaped());
+        return *this;
+    }
     // A paragraph on the current page.
     FodtWriter& text(const QString& text)
     {
@@ -274,6 +282,8 @@ private:
                    "</office:styles>"
                    "<office:automatic-styles>"
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
+                   "<style:style style:name=\"Hidden\" style:family=\"text\">"
+                   "<style:text-properties text:display=\"none\"/></style:style>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
                    "<style:style style:name=\"Headed\" style:family=\"table\">"

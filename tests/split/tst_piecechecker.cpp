@@ -48,6 +48,7 @@ private Q_SLOTS:
     void piecesOfATableReadAsTheirSourcePages_data();
     void piecesOfATableReadAsTheirSourcePages();
     void pieceIsReadWithItsFieldsUpdated();
+    void hiddenTextIsNotRead();
     void differingPieceIsCaughtAndCutAgain();
     void pieceThatStillDiffersIsReported();
 
@@ -221,6 +222,17 @@ void PieceCheckerTest::pieceIsReadWithItsFieldsUpdated()
     auto document = m_office->open(source);
     PieceChecker checker(*document, source);
     QCOMPARE(checker.difference(*m_office, 1, 1, piece), QString());
+}
+
+void PieceCheckerTest::hiddenTextIsNotRead()
+{
+    // A piece may open with hidden text (copies of the headings above its first page, say): a
+    // page's words are the ones it shows.
+    FodtWriter writer;
+    writer.textAfterHidden(QStringLiteral("12"), QStringLiteral("Content begins here."))
+        .text(QStringLiteral("And ends there."));
+    auto document = m_office->open(write(writer, QStringLiteral("hidden.fodt")));
+    QCOMPARE(firstAndLastWords(document->pageEnds()), QStringList{"Content/there"});
 }
 
 void PieceCheckerTest::differingPieceIsCaughtAndCutAgain()

@@ -185,7 +185,34 @@ private:
         const Reference<text::XTextCursor> cursor =
             start->getText()->createTextCursorByRange(start);
         cursor->gotoRange(m_cursor->getEnd(), true);
-        return Uno::str(cursor->getString());
+        const QString text = Uno::str(cursor->getString());
+        return text.isEmpty() ? text : shownText(cursor);
+    }
+
+    // The text of a range without its hidden characters, which the reader does not see (a piece
+    // may open with hidden copies of the headings above its first page).
+    static QString shownText(const Reference<text::XTextCursor>& range)
+    {
+        QStringList paragraphs;
+        const Reference<container::XEnumeration> parts =
+            Reference<container::XEnumerationAccess>(range, UNO_QUERY_THROW)->createEnumeration();
+        while (parts->hasMoreElements()) {
+            const Reference<container::XEnumerationAccess> paragraph(parts->nextElement(),
+                                                                     UNO_QUERY);
+            if (!paragraph.is()) {
+                continue;
+            }
+            QString shown;
+            const Reference<container::XEnumeration> portions = paragraph->createEnumeration();
+            while (portions->hasMoreElements()) {
+                const Reference<text::XTextRange> portion(portions->nextElement(), UNO_QUERY);
+                if (portion.is() && !Property::get<bool>(portion, "CharHidden", false)) {
+                    shown += Uno::str(portion->getString());
+                }
+            }
+            paragraphs.append(shown);
+        }
+        return paragraphs.join(QLatin1Char('\n'));
     }
 
     // Selects the line the cursor is on and gives its text.
