@@ -5,9 +5,13 @@
 #include "office/officeimpl.h"
 #include "office/pagesides.h"
 #include "office/remotecutter.h"
+#include "office/sectioncolumns.h"
 #include "shell/apperror.h"
+#include "split/temporaryfiles.h"
 
+#include <QDir>
 #include <QHash>
+#include <QTemporaryFile>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -120,6 +124,29 @@ void store(const Reference<frame::XModel>& model, const QString& path, const QSt
 }
 
 } // namespace
+
+// The OpenDocument copy of a piece that is finished from it, made on first use in the run's own
+// folder and removed with this object.
+class OfficeDocument::Draft {
+public:
+    QString path()
+    {
+        if (!m_file) {
+            const QString runFolder = TemporaryFiles::RunFolder();
+            m_file = std::make_unique<QTemporaryFile>(
+                (runFolder.isEmpty() ? QDir::tempPath() : runFolder) +
+                QStringLiteral("/piece-XXXXXX.odt"));
+            if (!m_file->open()) {
+                throw AppError(QStringLiteral("No temporary file could be made for the piece"));
+            }
+            m_file->close();
+        }
+        return m_file->fileName();
+    }
+
+private:
+    std::unique_ptr<QTemporaryFile> m_file;
+};
 
 OfficeDocument::OfficeDocument(Office& office, std::unique_ptr<Impl> impl)
     : m_office(office)
@@ -241,7 +268,9 @@ void OfficeDocument::mapPagesOnce()
     static const QStringList openDocumentFilters{QStringLiteral("writer8"),
                                                  QStringLiteral("writer8_template"),
                                                  QStringLiteral("OpenDocument Text Flat XML")};
-    state.sidesFollowLayout = openDocumentFilters.contains(filterName());
+    state.filter = filterName();
+    state.sidesFollowLayout = openDocumentFilters.contains(state.filter);
+    state.sectionColumnsLost = state.filter == QLatin1String("Rich Text Format");
 }
 
 void OfficeDocument::savePages(int first, int last, const QString& path)
@@ -261,7 +290,8 @@ void OfficeDocument::savePages(int first, int last, const QString& path, bool re
         throw AppError(
             QStringLiteral("Pages %1 to %2 are not in the document").arg(first).arg(last));
     }
-    bool leftStart = false;
+    PieceMends mends;
+    Draft draft;
     m_office.impl().call(
         QStringLiteral("Cutting out the pages"), Uno::cutLimit(state.cutter->pageCount()), [&] {
             // Until the undo has given the document back whole, a failure leaves
@@ -269,16 +299,14 @@ void OfficeDocument::savePages(int first, int last, const QString& path, bool re
             // next piece.
             state.needsReload = true;
             state.cutter->cutPiece(first, last);
-            store(model, path, QString());
-            leftStart = m_impl->sidesFollowLayout && state.cutter->startsOnLeftPage(first);
+            storeCut(path, draft, mends);
+            mends.leftStart = m_impl->sidesFollowLayout && state.cutter->startsOnLeftPage(first);
             if (reloadNext) {
                 return;
             }
             state.needsReload = !state.cutter->uncutPiece();
         });
-    if (leftStart) {
-        mendFirstPage(path, false, true);
-    }
+    mendPiece(path, draft, mends);
 }
 
 // The cut steps on the loaded document: each is one call to the office, under the time limit
@@ -344,19 +372,17 @@ public:
 
     void saveCut(int firstPage, const QString& path) override
     {
-        bool styleChange = false;
-        bool leftStart = false;
+        PieceMends mends;
+        Draft draft;
         run([&] {
             const bool changed = cutter().finishPiece(firstPage);
-            store(m_model, path, QString());
+            m_document.storeCut(path, draft, mends);
             cutter().undo(changed);
-            styleChange = cutter().needsStyleChange(firstPage);
-            leftStart =
+            mends.ordinaryHeader = cutter().needsStyleChange(firstPage);
+            mends.leftStart =
                 m_document.m_impl->sidesFollowLayout && cutter().startsOnLeftPage(firstPage);
         });
-        if (styleChange || leftStart) {
-            m_document.mendFirstPage(path, styleChange, leftStart);
-        }
+        m_document.mendPiece(path, draft, mends);
     }
 
     void end(const Trim& trim) override
@@ -409,23 +435,40 @@ void OfficeDocument::reloadFromFile()
     fresh->impl().component.clear();
 }
 
-void OfficeDocument::mendFirstPage(const QString& path, bool ordinaryHeader, bool leftStart)
+void OfficeDocument::storeCut(const QString& path, Draft& draft, PieceMends& mends)
 {
+    const Reference<frame::XModel> model = modelOf(*m_impl);
+    mends.pageColumns = m_impl->sectionColumnsLost && TextInColumnSection(model);
+    if (mends.pageColumns) {
+        storeWith(model, draft.path(), QStringLiteral("writer8"));
+    } else {
+        store(model, path, QString());
+    }
+}
+
+void OfficeDocument::mendPiece(const QString& path, Draft& draft, const PieceMends& mends)
+{
+    if (!mends.any()) {
+        return;
+    }
     // Changing a page style in the cut document would empty its undo stack, so the saved piece
-    // is changed.
-    std::unique_ptr<OfficeDocument> piece = m_office.open(path);
+    // (or its draft) is changed.
+    std::unique_ptr<OfficeDocument> piece = m_office.open(mends.pageColumns ? draft.path() : path);
     m_office.impl().call(QStringLiteral("Saving the piece"), Uno::StoreLimit, [&] {
         const Reference<frame::XModel> model = modelOf(piece->impl());
-        if (ordinaryHeader) {
+        if (mends.pageColumns) {
+            MoveSectionColumnsToPageStyles(model);
+        }
+        if (mends.ordinaryHeader) {
             // The piece begins inside a run of a page style whose first page has a header of
             // its own: as on its source page, its first page shows the style's ordinary header.
             const Reference<beans::XPropertySet> style = pageStyleOfPage(model, 1);
             style->setPropertyValue(rtl::OUString("FirstIsShared"), uno::Any(true));
         }
-        if (leftStart) {
+        if (mends.leftStart) {
             SwapPageSides(model);
         }
-        store(model, path, QString());
+        store(model, path, mends.pageColumns ? m_impl->filter : QString());
     });
     piece->close();
 }

@@ -87,10 +87,24 @@ private:
     void mapPagesOnce();
     // Closes the document, cut or not, and loads it again from its file.
     void reloadFromFile();
-    // Mends the first page of the saved piece at path: makes it show its page style's ordinary
-    // header (ordinaryHeader), or show its pages with left and right the other way round, as a
-    // piece beginning on a left-hand page of the source must (leftStart), or both.
-    void mendFirstPage(const QString& path, bool ordinaryHeader, bool leftStart);
+    // What a saved piece still needs once its cut is undone: changes to page styles, which the
+    // cut document cannot take (they would empty its undo stack).
+    struct PieceMends {
+        bool ordinaryHeader = false; // its first page shows its page style's ordinary header
+        bool leftStart = false;      // it shows left and right pages the other way round, as a
+                                     // piece beginning on a left-hand page of the source must
+        bool pageColumns = false;    // the columns of the section holding all its text go on its
+                                     // page styles (it was saved as an OpenDocument draft)
+        bool any() const { return ordinaryHeader || leftStart || pageColumns; }
+    };
+    class Draft; // the OpenDocument copy of a piece that is finished from it
+
+    // Saves the loaded, cut document as the piece at path, inside a call to the office. A piece
+    // whose format would lose the columns of the section holding its text goes to draft instead,
+    // and mends.pageColumns is set.
+    void storeCut(const QString& path, Draft& draft, PieceMends& mends);
+    // Applies the mends to the piece saved at path (from its draft, when there is one).
+    void mendPiece(const QString& path, Draft& draft, const PieceMends& mends);
 
     Office& m_office;
     std::unique_ptr<Impl> m_impl;

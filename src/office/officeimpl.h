@@ -70,4 +70,9 @@ struct OfficeDocument::Impl {
     // read by LibreOffice), not the page number as Word's do: a piece that begins on a left-hand
     // page has its sides turned round (see pagesides.h). Set by mapPagesOnce().
     bool sidesFollowLayout = false;
+    // The RTF export loses the columns of a section that holds a piece's whole text (see
+    // sectioncolumns.h): such a piece is saved with them on its page styles. Set by
+    // mapPagesOnce(), with the filter the document was loaded with.
+    bool sectionColumnsLost = false;
+    QString filter;
 };

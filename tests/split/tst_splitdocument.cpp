@@ -7,6 +7,7 @@
 #include "split/wordchecks.h"
 
 #include "../support/scripteddialogs.h"
+#include "../support/testdocuments.h"
 #include "../support/testenvironment.h"
 #include "fodtwriter.h"
 
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void goesOnAfterTheOfficeDies();
     void installedOfficeAsksNothing();
     void pageSetupRoundTripsInPoints();
+    void rtfColumnsKeepTheirPages_data();
+    void rtfColumnsKeepTheirPages();
 
 private:
     QString makeFodt(const QString& name, int pages);
@@ -1312,6 +1315,47 @@ void SplitDocumentTest::pageSetupRoundTripsInPoints()
     QVERIFY(read.mirrorMargins);
     QVERIFY(!again->isReadOnlyProtected());
     QCOMPARE(again->filterName(), QString("writer8"));
+}
+
+void SplitDocumentTest::rtfColumnsKeepTheirPages_data()
+{
+    QTest::addColumn<QString>("section");
+    // The RTF import puts text of several columns into a section; its export drops the section's
+    // columns once a page style is set on the first paragraph, as a piece starting later than
+    // page 1 has, and as a document whose first page has a style of its own has from the start.
+    QTest::newRow("two columns") << "\\sectd\\cols2\\colsx720";
+    QTest::newRow("two columns, first page of its own")
+        << "\\sectd\\pgnrestart\\cols2\\colsx440\\titlepg";
+}
+
+void SplitDocumentTest::rtfColumnsKeepTheirPages()
+{
+    QFETCH(QString, section);
+    QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240"
+                  "\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440" +
+                  section + "\n";
+    for (int i = 1; i <= 120; ++i) {
+        rtf += QString("\\pard\\plain Para%1 ").arg(i) +
+               QString("alpha beta gamma delta epsilon ").repeated(8) + "\\par\n";
+    }
+    rtf += "}";
+    const QString source = QDir(m_folder).filePath("columns.rtf");
+    QVERIFY(TestDocuments::writeFile(source, rtf.toLatin1()));
+    int pages = 0;
+    const QStringList sourcePages = pdfTextOf(source, &pages).split('\f');
+    QVERIFY2(pages >= 7, "the fixture should run over three pieces");
+
+    RecordingFeedback feedback;
+    SplitDocument(source, 3, feedback);
+    QCOMPARE(feedback.saved.size(), (pages + 2) / 3);
+    for (int i = 0; i < feedback.saved.size(); ++i) {
+        int count = 0;
+        const QStringList piecePages = pdfTextOf(feedback.saved[i], &count).split('\f');
+        QCOMPARE(count, std::min(3, pages - 3 * i));
+        for (int page = 0; page < count; ++page) {
+            QCOMPARE(piecePages[page].simplified(), sourcePages[3 * i + page].simplified());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SplitDocumentTest)
