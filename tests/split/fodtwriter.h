@@ -185,6 +185,12 @@ public:
                       .arg(hidden.toHtmlEscaped(), shown.toHtmlEscaped());
         return *this;
     }
+    // A paragraph hidden whole, its mark included.
+    FodtWriter& hiddenParagraph(const QString& text)
+    {
+        m_body += paragraph(QStringLiteral("HiddenParagraph"), text);
+        return *this;
+    }
     // A paragraph on the current page.
     FodtWriter& text(const QString& text)
     {
@@ -283,6 +289,8 @@ private:
                    "<office:automatic-styles>"
                    "<style:style style:name=\"P\" style:family=\"paragraph\"/>"
                    "<style:style style:name=\"Hidden\" style:family=\"text\">"
+                   "<style:text-properties text:display=\"none\"/></style:style>"
+                   "<style:style style:name=\"HiddenParagraph\" style:family=\"paragraph\">"
                    "<style:text-properties text:display=\"none\"/></style:style>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void piecesOfATableReadAsTheirSourcePages_data();
     void piecesOfATableReadAsTheirSourcePages();
     void pieceIsReadWithItsFieldsUpdated();
+    void hiddenTextIsNotRead_data();
     void hiddenTextIsNotRead();
     void differingPieceIsCaughtAndCutAgain();
     void pieceThatStillDiffersIsReported();
@@ -224,14 +225,40 @@ void PieceCheckerTest::pieceIsReadWithItsFieldsUpdated()
     QCOMPARE(checker.difference(*m_office, 1, 1, piece), QString());
 }
 
+void PieceCheckerTest::hiddenTextIsNotRead_data()
+{
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("hidden words before shown ones") << "12"
+                                                    << "odt";
+    // A paragraph all hidden first: there the view's "start of page" is the page's header.
+    QTest::newRow("a paragraph all hidden first, docx") << "Heading copy"
+                                                        << "docx";
+    QTest::newRow("a paragraph all hidden first, odt") << "Heading copy"
+                                                       << "odt";
+}
+
 void PieceCheckerTest::hiddenTextIsNotRead()
 {
     // A piece may open with hidden text (copies of the headings above its first page, say): a
-    // page's words are the ones it shows.
+    // page's words are the ones it shows, never its header's.
+    QFETCH(QString, hidden);
+    QFETCH(QString, format);
     FodtWriter writer;
-    writer.textAfterHidden(QStringLiteral("12"), QStringLiteral("Content begins here."))
-        .text(QStringLiteral("And ends there."));
-    auto document = m_office->open(write(writer, QStringLiteral("hidden.fodt")));
+    if (hidden == QLatin1String("12")) {
+        writer.textAfterHidden(hidden, QStringLiteral("Content begins here."));
+    } else {
+        writer.hiddenParagraph(hidden).text(QStringLiteral("Content begins here."));
+    }
+    writer.text(QStringLiteral("And ends there."));
+    const QString fodt = write(writer, QStringLiteral("hidden.fodt"));
+    const QString path = m_work.filePath(QStringLiteral("hidden.") + format);
+    {
+        auto fixture = m_office->open(fodt);
+        fixture->saveAs(path, format == QLatin1String("docx") ? QStringLiteral("MS Word 2007 XML")
+                                                              : QStringLiteral("writer8"));
+    }
+    auto document = m_office->open(path);
     QCOMPARE(firstAndLastWords(document->pageEnds()), QStringList{"Content/there"});
 }
 

@@ -7,6 +7,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -84,11 +85,12 @@ private:
     {
         m_page->jumpToPage(static_cast<sal_Int16>(page));
         m_page->jumpToStartOfPage();
-        if (!placed()) {
-            // Left in a hidden paragraph, which has no place on the page (a piece begins with
-            // one); from there the document's start is its first visible line.
+        if (!placed() || inHeaderOrFooter()) {
+            // Left in a hidden paragraph, which has no place on the page, or sent into the
+            // page's header by one (a piece begins with one); from there the document's start
+            // is its first visible line.
             toFirstShownLine();
-            if (!placed() || m_page->getPage() != page) {
+            if (!placed() || inHeaderOrFooter() || m_page->getPage() != page) {
                 m_page->jumpToPage(static_cast<sal_Int16>(page));
                 m_page->jumpToStartOfPage();
             }
@@ -123,7 +125,7 @@ private:
                                  ->getAnchor()
                                  ->getStart();
             m_cursor->gotoRange(start, false);
-            if (placed()) {
+            if (placed() && !inHeaderOrFooter()) {
                 return;
             }
         }
@@ -133,6 +135,13 @@ private:
     bool placed()
     {
         return m_cursor->getPosition().Y != 0; // the view begins with a gap above page 1
+    }
+
+    // True when the cursor stands in a header or footer, not in the page's main text.
+    bool inHeaderOrFooter()
+    {
+        const Reference<lang::XServiceInfo> text(m_cursor->getStart()->getText(), UNO_QUERY);
+        return text.is() && text->getImplementationName() == "SwXHeadFootText";
     }
 
     // One line down or up; false when the cursor did not move (at the end of the text the view
@@ -344,11 +353,27 @@ private:
                 }
             }
             m_cursor->collapseToStart(); // a line's end may be the next line's start
-            if (!move(down) || m_page->getPage() != page) {
+            const bool moved = !down && tableLine ? aboveTable() : move(down);
+            if (!moved || m_page->getPage() != page) {
                 break;
             }
         }
         return QString();
+    }
+
+    // Going up, a table is passed over whole: from the start of its first cell, one line up.
+    // (Line by line, the view cursor stays put in some cells of rows joined by a merged cell.)
+    bool aboveTable()
+    {
+        const Reference<text::XTextTable> current = table();
+        const uno::Sequence<rtl::OUString> names = current->getCellNames();
+        if (!names.hasElements()) {
+            return false;
+        }
+        m_cursor->gotoRange(
+            Reference<text::XText>(current->getCellByName(names[0]), UNO_QUERY_THROW)->getStart(),
+            false);
+        return move(false);
     }
 
     Reference<frame::XController> m_controller;
