@@ -6,6 +6,7 @@
 #include "office/pagesides.h"
 #include "office/remotecutter.h"
 #include "office/sectioncolumns.h"
+#include "office/tablestyles.h"
 #include "shell/apperror.h"
 #include "split/temporaryfiles.h"
 
@@ -261,16 +262,20 @@ void OfficeDocument::mapPagesOnce()
     if (state.cutter) {
         return;
     }
-    const Reference<frame::XModel> model = modelOf(state);
-    m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
-        state.cutter = std::make_unique<RemoteCutter>(m_office.impl().context, model);
-    });
     static const QStringList openDocumentFilters{QStringLiteral("writer8"),
                                                  QStringLiteral("writer8_template"),
                                                  QStringLiteral("OpenDocument Text Flat XML")};
     state.filter = filterName();
     state.sidesFollowLayout = openDocumentFilters.contains(state.filter);
     state.sectionColumnsLost = state.filter == QLatin1String("Rich Text Format");
+    const Reference<frame::XModel> model = modelOf(state);
+    m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
+        if (state.sidesFollowLayout) {
+            // Before the map, whose undo stack a change of styles would empty.
+            DropUnusedTableStyles(model);
+        }
+        state.cutter = std::make_unique<RemoteCutter>(m_office.impl().context, model);
+    });
 }
 
 void OfficeDocument::savePages(int first, int last, const QString& path)
