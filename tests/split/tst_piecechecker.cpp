@@ -48,6 +48,8 @@ private Q_SLOTS:
     void piecesOfATableReadAsTheirSourcePages_data();
     void piecesOfATableReadAsTheirSourcePages();
     void pieceIsReadWithItsFieldsUpdated();
+    void pageOfAFrameAloneHasNoWords_data();
+    void pageOfAFrameAloneHasNoWords();
     void hiddenTextIsNotRead_data();
     void hiddenTextIsNotRead();
     void differingPieceIsCaughtAndCutAgain();
@@ -223,6 +225,31 @@ void PieceCheckerTest::pieceIsReadWithItsFieldsUpdated()
     auto document = m_office->open(source);
     PieceChecker checker(*document, source);
     QCOMPARE(checker.difference(*m_office, 1, 1, piece), QString());
+}
+
+void PieceCheckerTest::pageOfAFrameAloneHasNoWords_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("odt") << "odt";
+    QTest::newRow("docx") << "docx";
+}
+
+void PieceCheckerTest::pageOfAFrameAloneHasNoWords()
+{
+    // A cover page whose words all lie in a frame has no line of main text: read from below, the
+    // view goes on up into the page's header, whose words are not the page's.
+    QFETCH(QString, format);
+    FodtWriter writer;
+    writer.framePage(QStringLiteral("Framed words")).page(QStringLiteral("Second page words."));
+    const QString fodt = write(writer, QStringLiteral("cover.fodt"));
+    const QString path = m_work.filePath(QStringLiteral("cover.") + format);
+    {
+        auto fixture = m_office->open(fodt);
+        fixture->saveAs(path, format == QLatin1String("docx") ? QStringLiteral("MS Word 2007 XML")
+                                                              : QStringLiteral("writer8"));
+    }
+    auto document = m_office->open(path);
+    QCOMPARE(firstAndLastWords(document->pageEnds()), (QStringList{"/", "Second/words"}));
 }
 
 void PieceCheckerTest::hiddenTextIsNotRead_data()

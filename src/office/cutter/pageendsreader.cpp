@@ -344,6 +344,9 @@ private:
     {
         int linesRead = 0;
         for (int step = 0; step < StepLimit && linesRead < LineLimit; ++step) {
+            if (inHeaderOrFooter()) {
+                break; // the view went up out of a page without lines of its own
+            }
             const bool tableLine = inTable();
             if (down || !tableLine) {
                 ++linesRead;
