@@ -943,6 +943,20 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList spacedMarks{"Opening words", "Closing words"};
     QTest::newRow("space below a cut cell, odt") << spaced << "sp.odt" << spacedMarks;
     QTest::newRow("space below a cut cell, docx") << spaced << "sp.docx" << spacedMarks;
+    // A row of at least 3 cm, with a cell merged with the row below, starts two lines above the
+    // foot of page 1 and breaks inside the one paragraph of its other cell: each piece keeps
+    // its own lines of that paragraph, and the first piece's part of the row is no taller than
+    // they are, so that it does not move whole onto a page of its own.
+    const QString brokenRow =
+        fixture("brokenrow.fodt", FodtWriter()
+                                      .spacer("Opening words")
+                                      .mergedLongRow("Headword", 200, "Tailword")
+                                      .text("Closing"));
+    const QStringList brokenRowMarks{"Headword", "Tailword"};
+    QTest::newRow("merged row broken in a paragraph, odt")
+        << brokenRow << "br.odt" << brokenRowMarks;
+    QTest::newRow("merged row broken in a paragraph, docx")
+        << brokenRow << "br.docx" << brokenRowMarks;
     // A table nested in the one cell of a table runs over three pages: it is cut between rows.
     const QString nested = fixture(
         "nested.fodt", FodtWriter().text("Opening words").nestedTable("Row", 110).text("Closing"));
