@@ -114,6 +114,23 @@ public:
                       .arg(text.join(QLatin1Char(' ')).toHtmlEscaped());
         return *this;
     }
+    // One paragraph of `lines` lines, each ended by a line break, the first opening with head
+    // and the last closing with tail: over a page, the page begins right after a line break.
+    FodtWriter& brokenLines(const QString& head, int lines, const QString& tail)
+    {
+        QStringList text;
+        for (int line = 1; line <= lines; ++line) {
+            text.append(QStringLiteral("%1 line %2")
+                            .arg(line == 1       ? head
+                                 : line == lines ? tail
+                                                 : QStringLiteral("Filler"))
+                            .arg(line)
+                            .toHtmlEscaped());
+        }
+        m_body += QStringLiteral("<text:p text:style-name=\"P\">%1</text:p>")
+                      .arg(text.join(QStringLiteral("<text:line-break/>")));
+        return *this;
+    }
     // Everything written until endSection() goes into a section; a protected one refuses edits
     // made in the office's window.
     FodtWriter& beginSection(const QString& name, bool isProtected)

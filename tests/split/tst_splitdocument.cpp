@@ -957,6 +957,14 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
         << brokenRow << "br.odt" << brokenRowMarks;
     QTest::newRow("merged row broken in a paragraph, docx")
         << brokenRow << "br.docx" << brokenRowMarks;
+    // A paragraph of lines ended by line breaks runs onto page 2, which begins after a break:
+    // the break left at the end of page 1's piece must not open an empty line on a page of its
+    // own.
+    const QString lines =
+        fixture("lines.fodt", FodtWriter().brokenLines("Headline", 70, "Tailline"));
+    const QStringList lineMarks{"Headline", "Tailline"};
+    QTest::newRow("page beginning after a line break, odt") << lines << "lb.odt" << lineMarks;
+    QTest::newRow("page beginning after a line break, docx") << lines << "lb.docx" << lineMarks;
     // A table nested in the one cell of a table runs over three pages: it is cut between rows.
     const QString nested = fixture(
         "nested.fodt", FodtWriter().text("Opening words").nestedTable("Row", 110).text("Closing"));

@@ -64,6 +64,21 @@ void dropSpaceBelow(const Cursor& cursor)
     Property::set(cursor, "ParaBottomMargin", sal_Int32(0));
 }
 
+void dropLineBreaksBefore(const Cursor& cursor)
+{
+    // A page that began after a line break leaves the break ending the piece's last line: it
+    // would open one more line, empty, and that would not fit on the page.
+    const Reference<text::XParagraphCursor> paragraph(cursor, UNO_QUERY_THROW);
+    cursor->collapseToStart();
+    while (!paragraph->isStartOfParagraph() && cursor->goLeft(1, true)) {
+        if (cursor->getString() != "\n") {
+            break;
+        }
+        cursor->setString(rtl::OUString());
+    }
+    cursor->collapseToEnd();
+}
+
 void removeToEnd(const Cursor& cursor)
 {
     // Joined with what follows it, an empty paragraph would take the attributes of the text's

@@ -15,6 +15,8 @@ void shrink(const Cursor& cursor);
 void hide(const Cursor& cursor);
 // Takes the space below the paragraph away.
 void dropSpaceBelow(const Cursor& cursor);
+// Removes the line breaks right before the cursor, in its paragraph.
+void dropLineBreaksBefore(const Cursor& cursor);
 // Removes everything from the cursor, at the end of a paragraph, to the end of the text; that
 // paragraph stays as it was and closes the text, with no space below it.
 void removeToEnd(const Cursor& cursor);

@@ -49,6 +49,7 @@ void TableCut::keepBefore(const Table& table, const PageStart& start, int first)
                 // paragraph left at the end of the cell would break onto a page of its own.
                 cursor->gotoEnd(true);
                 cursor->setString(rtl::OUString());
+                Paragraphs::dropLineBreaksBefore(cursor);
                 Paragraphs::dropSpaceBelow(cursor);
             }
         } catch (const uno::Exception&) {
