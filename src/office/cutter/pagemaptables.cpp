@@ -205,7 +205,9 @@ PageMapReader::Range PageMapReader::firstOnPage(const Range& paragraph, int page
             low = middle + 1;
         }
     }
-    return at(std::max(high, 0));
+    const Range found = at(std::max(high, 0));
+    // (The text's length only approximates the positions in it: a field is one position.)
+    return pageOf(found) >= page ? found : paragraph->getEnd();
 }
 
 void PageMapReader::splitRow(int element, int row, PageStart& start)
