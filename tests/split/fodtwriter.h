@@ -114,6 +114,29 @@ public:
                       .arg(text.join(QLatin1Char(' ')).toHtmlEscaped());
         return *this;
     }
+    // A table of one row whose wide cell holds `paragraphs` one-line paragraphs, the first
+    // opening with head and the last with tail.
+    FodtWriter& paragraphsInCell(const QString& head, int paragraphs, const QString& tail)
+    {
+        QString cell;
+        for (int p = 1; p <= paragraphs; ++p) {
+            cell += QStringLiteral("<text:p>%1 paragraph %2</text:p>")
+                        .arg((p == 1            ? head
+                              : p == paragraphs ? tail
+                                                : QStringLiteral("Filler"))
+                                 .toHtmlEscaped())
+                        .arg(p);
+        }
+        m_body += QStringLiteral("<table:table table:name=\"T%1\" table:style-name=\"Headed\">"
+                                 "<table:table-column table:style-name=\"Narrow\"/>"
+                                 "<table:table-column table:style-name=\"Wide\"/>"
+                                 "<table:table-row><table:table-cell><text:p>Item</text:p>"
+                                 "</table:table-cell><table:table-cell>%2</table:table-cell>"
+                                 "</table:table-row></table:table>")
+                      .arg(++m_tables)
+                      .arg(cell);
+        return *this;
+    }
     // One paragraph of `lines` lines, each ended by a line break, the first opening with head
     // and the last closing with tail: over a page, the page begins right after a line break.
     FodtWriter& brokenLines(const QString& head, int lines, const QString& tail)

@@ -957,6 +957,19 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
         << brokenRow << "br.odt" << brokenRowMarks;
     QTest::newRow("merged row broken in a paragraph, docx")
         << brokenRow << "br.docx" << brokenRowMarks;
+    // A table cell of one-line paragraphs runs from the foot of page 1 onto page 2, which begins
+    // with one of them: cut before it, the cell must not end with an empty paragraph that
+    // breaks onto a page of its own.
+    const QString cellParagraphs =
+        fixture("cellparagraphs.fodt", FodtWriter()
+                                           .spacer("Opening words")
+                                           .paragraphsInCell("Firstpara", 40, "Lastpara")
+                                           .text("Closing"));
+    const QStringList cellMarks{"Firstpara", "Lastpara"};
+    QTest::newRow("cell cut between its paragraphs, odt")
+        << cellParagraphs << "cp.odt" << cellMarks;
+    QTest::newRow("cell cut between its paragraphs, docx")
+        << cellParagraphs << "cp.docx" << cellMarks;
     // A paragraph of lines ended by line breaks runs onto page 2, which begins after a break:
     // the break left at the end of page 1's piece must not open an empty line on a page of its
     // own.

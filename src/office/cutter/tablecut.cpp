@@ -43,12 +43,13 @@ void TableCut::keepBefore(const Table& table, const PageStart& start, int first)
             if (at.is() && CutMarks::atNestedRow(name)) {
                 cutNestedTable(at, outerCell(table, name, first), false);
             } else if (at.is()) {
+                const Reference<text::XTextCursor> cut = at->getText()->createTextCursorByRange(at);
+                cut->gotoEnd(true);
+                cut->setString(rtl::OUString());
+                // Cut at the start of a paragraph, the paragraph mark before it goes too: an
+                // empty paragraph left at the end of the cell would break onto a page of its own.
                 const Reference<text::XTextCursor> cursor =
-                    at->getText()->createTextCursorByRange(at);
-                // From the start of a paragraph, the paragraph mark before it goes too: an empty
-                // paragraph left at the end of the cell would break onto a page of its own.
-                cursor->gotoEnd(true);
-                cursor->setString(rtl::OUString());
+                    Paragraphs::dropEmptyLast(at->getText());
                 Paragraphs::dropLineBreaksBefore(cursor);
                 Paragraphs::dropSpaceBelow(cursor);
             }
