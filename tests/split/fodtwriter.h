@@ -84,6 +84,76 @@ public:
         m_body += QStringLiteral("</table:table>");
         return *this;
     }
+    // A paragraph followed by 22.5 cm of space: what follows it starts near the bottom of the page.
+    FodtWriter& spacer(const QString& text)
+    {
+        m_body += paragraph(QStringLiteral("Spacer"), text);
+        return *this;
+    }
+    // A table of two rows at least 3 cm high. The first row's narrow cell is merged with the row
+    // below; its wide cell is one paragraph of head, `words` filler words and tail, so that,
+    // started low on a page, the row breaks over the page inside that paragraph.
+    FodtWriter& mergedLongRow(const QString& head, int words, const QString& tail)
+    {
+        QStringList text{head};
+        for (int w = 1; w <= words; ++w) {
+            text.append(QStringLiteral("filler%1").arg(w));
+        }
+        text.append(tail);
+        m_body += QStringLiteral(
+                      "<table:table table:name=\"T%1\" table:style-name=\"Headed\">"
+                      "<table:table-column table:style-name=\"Narrow\"/>"
+                      "<table:table-column table:style-name=\"Wide\"/>"
+                      "<table:table-row table:style-name=\"Tall\"><table:table-cell "
+                      "table:number-rows-spanned=\"2\"><text:p>Group</text:p></table:table-cell>"
+                      "<table:table-cell><text:p>%2</text:p></table:table-cell></table:table-row>"
+                      "<table:table-row table:style-name=\"Tall\"><table:covered-table-cell/>"
+                      "<table:table-cell><text:p>Below</text:p></table:table-cell>"
+                      "</table:table-row></table:table>")
+                      .arg(++m_tables)
+                      .arg(text.join(QLatin1Char(' ')).toHtmlEscaped());
+        return *this;
+    }
+    // A table of one row whose wide cell holds `paragraphs` one-line paragraphs, the first
+    // opening with head and the last with tail.
+    FodtWriter& paragraphsInCell(const QString& head, int paragraphs, const QString& tail)
+    {
+        QString cell;
+        for (int p = 1; p <= paragraphs; ++p) {
+            cell += QStringLiteral("<text:p>%1 paragraph %2</text:p>")
+                        .arg((p == 1            ? head
+                              : p == paragraphs ? tail
+                                                : QStringLiteral("Filler"))
+                                 .toHtmlEscaped())
+                        .arg(p);
+        }
+        m_body += QStringLiteral("<table:table table:name=\"T%1\" table:style-name=\"Headed\">"
+                                 "<table:table-column table:style-name=\"Narrow\"/>"
+                                 "<table:table-column table:style-name=\"Wide\"/>"
+                                 "<table:table-row><table:table-cell><text:p>Item</text:p>"
+                                 "</table:table-cell><table:table-cell>%2</table:table-cell>"
+                                 "</table:table-row></table:table>")
+                      .arg(++m_tables)
+                      .arg(cell);
+        return *this;
+    }
+    // One paragraph of `lines` lines, each ended by a line break, the first opening with head
+    // and the last closing with tail: over a page, the page begins right after a line break.
+    FodtWriter& brokenLines(const QString& head, int lines, const QString& tail)
+    {
+        QStringList text;
+        for (int line = 1; line <= lines; ++line) {
+            text.append(QStringLiteral("%1 line %2")
+                            .arg(line == 1       ? head
+                                 : line == lines ? tail
+                                                 : QStringLiteral("Filler"))
+                            .arg(line)
+                            .toHtmlEscaped());
+        }
+        m_body += QStringLiteral("<text:p text:style-name=\"P\">%1</text:p>")
+                      .arg(text.join(QStringLiteral("<text:line-break/>")));
+        return *this;
+    }
     // Everything written until endSection() goes into a section; a protected one refuses edits
     // made in the office's window.
     FodtWriter& beginSection(const QString& name, bool isProtected)
@@ -301,6 +371,10 @@ private:
                    "<style:table-column-properties style:column-width=\"1.5cm\"/></style:style>"
                    "<style:style style:name=\"Wide\" style:family=\"table-column\">"
                    "<style:table-column-properties style:column-width=\"15.5cm\"/></style:style>"
+                   "<style:style style:name=\"Spacer\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:margin-bottom=\"22.5cm\"/></style:style>"
+                   "<style:style style:name=\"Tall\" style:family=\"table-row\">"
+                   "<style:table-row-properties style:min-row-height=\"3cm\"/></style:style>"
                    "<style:style style:name=\"SpacedBelow\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:margin-bottom=\"4cm\"/></style:style>"
                    "<style:style style:name=\"BreakTable\" style:family=\"table\" "

@@ -946,6 +946,41 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList spacedMarks{"Opening words", "Closing words"};
     QTest::newRow("space below a cut cell, odt") << spaced << "sp.odt" << spacedMarks;
     QTest::newRow("space below a cut cell, docx") << spaced << "sp.docx" << spacedMarks;
+    // A row of at least 3 cm, with a cell merged with the row below, starts two lines above the
+    // foot of page 1 and breaks inside the one paragraph of its other cell: each piece keeps
+    // its own lines of that paragraph, and the first piece's part of the row is no taller than
+    // they are, so that it does not move whole onto a page of its own.
+    const QString brokenRow =
+        fixture("brokenrow.fodt", FodtWriter()
+                                      .spacer("Opening words")
+                                      .mergedLongRow("Headword", 200, "Tailword")
+                                      .text("Closing"));
+    const QStringList brokenRowMarks{"Headword", "Tailword"};
+    QTest::newRow("merged row broken in a paragraph, odt")
+        << brokenRow << "br.odt" << brokenRowMarks;
+    QTest::newRow("merged row broken in a paragraph, docx")
+        << brokenRow << "br.docx" << brokenRowMarks;
+    // A table cell of one-line paragraphs runs from the foot of page 1 onto page 2, which begins
+    // with one of them: cut before it, the cell must not end with an empty paragraph that
+    // breaks onto a page of its own.
+    const QString cellParagraphs =
+        fixture("cellparagraphs.fodt", FodtWriter()
+                                           .spacer("Opening words")
+                                           .paragraphsInCell("Firstpara", 40, "Lastpara")
+                                           .text("Closing"));
+    const QStringList cellMarks{"Firstpara", "Lastpara"};
+    QTest::newRow("cell cut between its paragraphs, odt")
+        << cellParagraphs << "cp.odt" << cellMarks;
+    QTest::newRow("cell cut between its paragraphs, docx")
+        << cellParagraphs << "cp.docx" << cellMarks;
+    // A paragraph of lines ended by line breaks runs onto page 2, which begins after a break:
+    // the break left at the end of page 1's piece must not open an empty line on a page of its
+    // own.
+    const QString lines =
+        fixture("lines.fodt", FodtWriter().brokenLines("Headline", 70, "Tailline"));
+    const QStringList lineMarks{"Headline", "Tailline"};
+    QTest::newRow("page beginning after a line break, odt") << lines << "lb.odt" << lineMarks;
+    QTest::newRow("page beginning after a line break, docx") << lines << "lb.docx" << lineMarks;
     // A table nested in the one cell of a table runs over three pages: it is cut between rows.
     const QString nested = fixture(
         "nested.fodt", FodtWriter().text("Opening words").nestedTable("Row", 110).text("Closing"));

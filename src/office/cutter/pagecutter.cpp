@@ -172,6 +172,7 @@ void PageCutter::removeAfterInParagraph(const PageStart& start)
     const Reference<text::XTextCursor> cursor = m_body->createTextCursorByRange(position);
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
+    Paragraphs::dropLineBreaksBefore(cursor);
     Paragraphs::dropSpaceBelow(cursor);
 }
 

@@ -63,7 +63,9 @@ private:
     // Marks, in each cell of a row that breaks over the top of the page, where the page's part
     // begins.
     void splitRow(int element, int row, PageStart& start);
-    bool rowIsMerged(int element, int row);
+    // The first character of a paragraph that lies on the page or after it (the paragraph runs
+    // over the page's top).
+    Range firstOnPage(const Range& paragraph, int page);
     struct CellPart {
         Ref<com::sun::star::text::XText> text;
         Range at;

@@ -10,6 +10,9 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+
+#include <algorithm>
 
 using namespace com::sun::star;
 using com::sun::star::uno::Reference;
@@ -140,21 +143,6 @@ void PageMapReader::startInTable(PageStart& start, const Reference<text::XTextTa
     }
 }
 
-bool PageMapReader::rowIsMerged(int element, int row)
-{
-    for (const rtl::OUString& cellName : rows(element).cells[row]) {
-        sal_Int32 rowSpan = 1;
-        try {
-            rowSpan = Property::get<sal_Int32>(cell(element, cellName), "RowSpan", 1);
-        } catch (const uno::Exception&) {
-        }
-        if (rowSpan != 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 PageMapReader::CellPart PageMapReader::cellPart(const Reference<text::XText>& text, int page)
 {
     if (m_pageTop->getText() == text) {
@@ -183,16 +171,51 @@ PageMapReader::CellPart PageMapReader::cellPart(const Reference<text::XText>& te
         if (pageOf(partStart) >= page) {
             return {partStart->getText(), partStart, false, true};
         }
+        if (pageOf(part->getAnchor()->getEnd()) >= page) {
+            // The paragraph itself runs over the top of the page: the cut lies at its first
+            // character there.
+            const Range inside = firstOnPage(part->getAnchor(), page);
+            return {inside->getText(), inside, false, true};
+        }
     }
     // Nothing of the cell is on the page: its cut lies at its end.
     return {text, text->getEnd(), false, false};
 }
 
+PageMapReader::Range PageMapReader::firstOnPage(const Range& paragraph, int page)
+{
+    // The pages of a paragraph's characters only grow from its start to its end: the first one
+    // on the page is found by halving.
+    const Ref<text::XTextCursor> cursor =
+        paragraph->getText()->createTextCursorByRange(paragraph->getStart());
+    const auto at = [&](int offset) {
+        cursor->gotoRange(paragraph->getStart(), false);
+        for (int left = offset; left > 0; left -= 0x7fff) {
+            cursor->goRight(static_cast<sal_Int16>(std::min(left, 0x7fff)), false);
+        }
+        return cursor->getStart();
+    };
+    int low = 1;
+    int high = paragraph->getString().getLength();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (pageOf(at(middle)) >= page) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    const Range found = at(std::max(high, 0));
+    // (The text's length only approximates the positions in it: a field is one position.)
+    return pageOf(found) >= page ? found : paragraph->getEnd();
+}
+
 void PageMapReader::splitRow(int element, int row, PageStart& start)
 {
     const TableRows& tableRows = rows(element);
-    // Cells merged across rows cannot be split row by row: such a row moves whole.
-    if (row >= static_cast<int>(tableRows.cells.size()) || rowIsMerged(element, row)) {
+    // A cell merged with the rows below is cut like the others, by what of it lies on the page;
+    // the rows it spans go with the rest of the table.
+    if (row >= static_cast<int>(tableRows.cells.size())) {
         return;
     }
     std::vector<CellPart> parts;

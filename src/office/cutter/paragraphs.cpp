@@ -4,6 +4,7 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
@@ -62,6 +63,48 @@ void dropSpaceBelow(const Cursor& cursor)
     // below took no room there; in the piece it would, and a line or a table row that filled
     // the page to its bottom would spill onto a page of its own.
     Property::set(cursor, "ParaBottomMargin", sal_Int32(0));
+}
+
+void dropLineBreaksBefore(const Cursor& cursor)
+{
+    // A page that began after a line break leaves the break ending the piece's last line: it
+    // would open one more line, empty, and that would not fit on the page.
+    const Reference<text::XParagraphCursor> paragraph(cursor, UNO_QUERY_THROW);
+    cursor->collapseToStart();
+    while (!paragraph->isStartOfParagraph() && cursor->goLeft(1, true)) {
+        if (cursor->getString() != "\n") {
+            break;
+        }
+        cursor->setString(rtl::OUString());
+    }
+    cursor->collapseToEnd();
+}
+
+Cursor dropEmptyLast(const Reference<text::XText>& text)
+{
+    const auto isParagraph = [](const Reference<text::XTextContent>& part) {
+        const Reference<lang::XServiceInfo> info(part, uno::UNO_QUERY);
+        return info.is() && info->supportsService("com.sun.star.text.Paragraph");
+    };
+    Reference<text::XTextContent> previous;
+    Reference<text::XTextContent> last;
+    const Reference<container::XEnumeration> parts =
+        Reference<container::XEnumerationAccess>(text, UNO_QUERY_THROW)->createEnumeration();
+    while (parts->hasMoreElements()) {
+        previous = last;
+        last.set(parts->nextElement(), uno::UNO_QUERY);
+    }
+    const Cursor cursor = text->createTextCursor();
+    cursor->gotoEnd(false);
+    if (!isParagraph(previous) || !isParagraph(last) || !last->getAnchor()->getString().isEmpty() ||
+        emptyWithFrames(text, last->getAnchor()->getStart())) {
+        return cursor;
+    }
+    // Joined to the paragraph before it, which keeps its own attributes.
+    cursor->gotoRange(previous->getAnchor()->getEnd(), false);
+    cursor->gotoEnd(true);
+    cursor->setString(rtl::OUString());
+    return cursor;
 }
 
 void removeToEnd(const Cursor& cursor)

@@ -15,6 +15,11 @@ void shrink(const Cursor& cursor);
 void hide(const Cursor& cursor);
 // Takes the space below the paragraph away.
 void dropSpaceBelow(const Cursor& cursor);
+// When the text ends with an empty paragraph after another paragraph (not a table), takes the
+// empty one out (unless frames are anchored in it). Returns a cursor at the end of the text.
+Cursor dropEmptyLast(const com::sun::star::uno::Reference<com::sun::star::text::XText>& text);
+// Removes the line breaks right before the cursor, in its paragraph.
+void dropLineBreaksBefore(const Cursor& cursor);
 // Removes everything from the cursor, at the end of a paragraph, to the end of the text; that
 // paragraph stays as it was and closes the text, with no space below it.
 void removeToEnd(const Cursor& cursor);

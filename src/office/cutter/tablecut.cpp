@@ -33,6 +33,9 @@ void TableCut::keepBefore(const Table& table, const PageStart& start, int first)
     const sal_Int32 total = table->getRows()->getCount();
     const sal_Int32 keepUpTo = start.splitRow ? first + 1 : first;
     removeRows(table, keepUpTo, total - keepUpTo);
+    if (start.splitRow) {
+        fitHeight(table, first);
+    }
     // The row that breaks over the page keeps what lies before the page.
     for (const QString& name : start.splitMarks) {
         const Reference<text::XTextRange> at = m_marks.find(name);
@@ -40,12 +43,14 @@ void TableCut::keepBefore(const Table& table, const PageStart& start, int first)
             if (at.is() && CutMarks::atNestedRow(name)) {
                 cutNestedTable(at, outerCell(table, name, first), false);
             } else if (at.is()) {
+                const Reference<text::XTextCursor> cut = at->getText()->createTextCursorByRange(at);
+                cut->gotoEnd(true);
+                cut->setString(rtl::OUString());
+                // Cut at the start of a paragraph, the paragraph mark before it goes too: an
+                // empty paragraph left at the end of the cell would break onto a page of its own.
                 const Reference<text::XTextCursor> cursor =
-                    at->getText()->createTextCursorByRange(at);
-                // From the start of a paragraph, the paragraph mark before it goes too: an empty
-                // paragraph left at the end of the cell would break onto a page of its own.
-                cursor->gotoEnd(true);
-                cursor->setString(rtl::OUString());
+                    Paragraphs::dropEmptyLast(at->getText());
+                Paragraphs::dropLineBreaksBefore(cursor);
                 Paragraphs::dropSpaceBelow(cursor);
             }
         } catch (const uno::Exception&) {
@@ -57,6 +62,9 @@ void TableCut::keepBefore(const Table& table, const PageStart& start, int first)
 void TableCut::keepAfter(const Table& table, const PageStart& start, int keep, int count)
 {
     removeRows(table, keep, count);
+    if (start.splitRow) {
+        fitHeight(table, keep);
+    }
     // The row that breaks over the page keeps what lies on the page and after it.
     for (const QString& name : start.splitMarks) {
         const Reference<text::XTextRange> at = m_marks.find(name);
@@ -90,6 +98,20 @@ void TableCut::removeRows(const Table& table, int first, int count)
     }
     for (int row = first + count - 1; row >= first; --row) {
         rows->removeByIndex(row, 1);
+    }
+}
+
+void TableCut::fitHeight(const Table& table, int row)
+{
+    // A row's least height is that of the whole row; a part of it that is cut so must not keep
+    // it, or it would no longer fit where it lay on the source's page.
+    try {
+        const Reference<uno::XInterface> properties(table->getRows()->getByIndex(row), UNO_QUERY);
+        if (!Property::get<bool>(properties, "IsAutoHeight", true)) {
+            Property::set(properties, "IsAutoHeight", true);
+        }
+    } catch (const uno::Exception&) {
+        // The row keeps its height.
     }
 }
 

@@ -31,6 +31,8 @@ public:
     static void removeRows(const Table& table, int first, int count);
 
 private:
+    // Lets a row that breaks over the page be as high as what is left of it.
+    static void fitHeight(const Table& table, int row);
     // Whether no cell of the row continues a cell merged down from the row above it.
     static bool edgeIsClean(const Table& table, int row);
     // The cell of row `row` that holds the nested table of a split mark.
