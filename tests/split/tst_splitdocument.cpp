@@ -159,6 +159,8 @@ private Q_SLOTS:
     void firstLineStaysInPlace();
     void piecesHoldTheirPages_data();
     void piecesHoldTheirPages();
+    void emptyPageClosingAPiece_data();
+    void emptyPageClosingAPiece();
     void blankPagesTakeNoTextFromTheirNeighbours_data();
     void blankPagesTakeNoTextFromTheirNeighbours();
     void awkwardNames();
@@ -949,6 +951,17 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList nestedMarks{"Opening words", "Row 60", "Row 105"};
     QTest::newRow("table nested in a cell, odt") << nested << "ne.odt" << nestedMarks;
     QTest::newRow("table nested in a cell, docx") << nested << "ne.docx" << nestedMarks;
+    // A page opening with a paragraph whose text is all hidden: the view cannot show where the
+    // page begins, and the page takes none of the page before.
+    const QString hidden = fixture("hidden.fodt", FodtWriter()
+                                                      .page("Opening page")
+                                                      .text("Second paragraph")
+                                                      .hiddenPageOpener("Unseen opener")
+                                                      .text("Shown words")
+                                                      .page("Closing page"));
+    const QStringList hiddenMarks{"Second paragraph", "Shown words", "Closing page"};
+    QTest::newRow("hidden page opener, odt") << hidden << "hi.odt" << hiddenMarks;
+    QTest::newRow("hidden page opener, docx") << hidden << "hi.docx" << hiddenMarks;
 }
 
 void SplitDocumentTest::piecesHoldTheirPages()
@@ -981,6 +994,47 @@ void SplitDocumentTest::piecesHoldTheirPages()
                      qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
         }
     }
+}
+
+void SplitDocumentTest::emptyPageClosingAPiece_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("odt") << "empty.odt";
+    QTest::newRow("docx") << "empty.docx";
+    QTest::newRow("doc") << "empty.doc";
+}
+
+// A page that holds nothing but an empty paragraph, which the page before could not hold,
+// closes a piece: the piece keeps that page.
+void SplitDocumentTest::emptyPageClosingAPiece()
+{
+    QFETCH(QString, name);
+    const QString fodt = m_work->filePath("empty.fodt");
+    QVERIFY(FodtWriter()
+                .page("Opening page")
+                .text(QString("filler ").repeated(200))
+                .tallEmptyParagraph()
+                .page("Closing page")
+                .write(fodt));
+    const QString source = convert(fodt, name,
+                                   name.endsWith(".odt")   ? "writer8"
+                                   : name.endsWith(".doc") ? "MS Word 97"
+                                                           : "MS Word 2007 XML");
+    int sourcePages = 0;
+    const QStringList texts = pdfTextOf(source, &sourcePages).split('\f');
+    QCOMPARE(sourcePages, 3);
+    QVERIFY2(texts[1].simplified() == "HEADERMARK FOOTERMARK", "the fixture is laid out otherwise");
+
+    // Cut once, as a split cuts first (no check, no second cut).
+    const QString piece = QDir(m_folder).filePath("piece" + name.mid(name.indexOf('.')));
+    {
+        auto document = m_office->open(source);
+        document->savePages(1, 2, piece);
+    }
+    int pages = 0;
+    const QString text = pdfTextOf(piece, &pages);
+    QCOMPARE(pages, 2);
+    QVERIFY(text.contains("Opening page") && !text.contains("Closing page"));
 }
 
 void SplitDocumentTest::blankPagesTakeNoTextFromTheirNeighbours_data()

@@ -69,7 +69,14 @@ void PageCutter::cut(int first, int last)
 void PageCutter::removeAfterPage(int last)
 {
     if (last < m_map.pageCount() && !m_map.start(last + 1).atEnd) {
-        removeAfter(m_map.start(last + 1));
+        // A last page that holds one paragraph alone (an empty one, say, that the page before
+        // could not hold) keeps it in sight.
+        const PageStart& lastPage = m_map.start(last);
+        const PageStart& next = m_map.start(last + 1);
+        const bool alone = !lastPage.blank && lastPage.kind == PageStart::Kind::Element &&
+                           next.kind == PageStart::Kind::Element &&
+                           lastPage.element == next.element - 1;
+        removeAfter(next, alone);
     }
     if (last < m_map.firstEndnotePage()) {
         // The piece ends before the pages of endnotes: its references show their labels, as on
@@ -127,7 +134,7 @@ void PageCutter::disposeTables(int from, int to)
     }
 }
 
-void PageCutter::removeAfter(const PageStart& start)
+void PageCutter::removeAfter(const PageStart& start, bool lastPageAlone)
 {
     const int back = m_cut.back;
     m_cut.back = start.kind == PageStart::Kind::Element ? start.element - 1 : start.element;
@@ -139,7 +146,7 @@ void PageCutter::removeAfter(const PageStart& start)
         removeAfterInParagraph(start);
         break;
     case PageStart::Kind::Element:
-        removeAfterElement(start, back);
+        removeAfterElement(start, back, lastPageAlone);
         break;
     }
 }
@@ -175,7 +182,7 @@ void PageCutter::removeAfterInParagraph(const PageStart& start)
     Paragraphs::dropSpaceBelow(cursor);
 }
 
-void PageCutter::removeAfterElement(const PageStart& start, int back)
+void PageCutter::removeAfterElement(const PageStart& start, int back, bool lastPageAlone)
 {
     // The page begins with element k: it and everything after it go, and so does the paragraph
     // mark that closed the previous page, so that no empty paragraph spills onto a page of its
@@ -201,7 +208,7 @@ void PageCutter::removeAfterElement(const PageStart& start, int back)
     if (k > 0 && !m_map.isTable(k - 1) &&
         !Paragraphs::emptyWithFrames(m_body, m_marks.find(CutMarks::elementName(k - 1)))) {
         cursor->goLeft(1, false);
-        Paragraphs::removeToEnd(cursor);
+        Paragraphs::removeToEnd(cursor, lastPageAlone);
     } else {
         // After an empty paragraph too: a deletion from its end would take the frames anchored
         // in it (the office takes it for wholly deleted).

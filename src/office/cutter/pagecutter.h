@@ -75,10 +75,11 @@ public:
 private:
     using Table = TableCut::Table;
 
-    void removeAfter(const PageStart& start);
+    // lastPageAlone: the paragraph before start is a page of its own.
+    void removeAfter(const PageStart& start, bool lastPageAlone = false);
     void removeAfterInTable(const PageStart& start, int back);
     void removeAfterInParagraph(const PageStart& start);
-    void removeAfterElement(const PageStart& start, int back);
+    void removeAfterElement(const PageStart& start, int back, bool lastPageAlone);
     void removeBefore(const PageStart& start);
     void removeParagraphsBeforeTable(int element, int front);
     void removeTextBefore(const PageStart& start);

@@ -64,7 +64,7 @@ void dropSpaceBelow(const Cursor& cursor)
     Property::set(cursor, "ParaBottomMargin", sal_Int32(0));
 }
 
-void removeToEnd(const Cursor& cursor)
+void removeToEnd(const Cursor& cursor, bool ownPage)
 {
     // Joined with what follows it, an empty paragraph would take the attributes of the text's
     // last paragraph (its font size, its spacing) and might not fit on the page it closed.
@@ -76,7 +76,7 @@ void removeToEnd(const Cursor& cursor)
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
     cursor->goLeft(1, true);
-    if (empty) {
+    if (empty && !ownPage) {
         Property::set(cursor, "CharHidden", true);
         cursor->collapseToEnd();
     } else {
