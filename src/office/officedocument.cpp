@@ -238,10 +238,6 @@ void OfficeDocument::mapPagesOnce()
     m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
         state.cutter = std::make_unique<RemoteCutter>(m_office.impl().context, model);
     });
-    static const QStringList openDocumentFilters{QStringLiteral("writer8"),
-                                                 QStringLiteral("writer8_template"),
-                                                 QStringLiteral("OpenDocument Text Flat XML")};
-    state.sidesFollowLayout = openDocumentFilters.contains(filterName());
 }
 
 void OfficeDocument::savePages(int first, int last, const QString& path)
@@ -262,20 +258,20 @@ void OfficeDocument::savePages(int first, int last, const QString& path, bool re
             QStringLiteral("Pages %1 to %2 are not in the document").arg(first).arg(last));
     }
     bool leftStart = false;
-    m_office.impl().call(
-        QStringLiteral("Cutting out the pages"), Uno::cutLimit(state.cutter->pageCount()), [&] {
-            // Until the undo has given the document back whole, a failure leaves
-            // it changed: the document is then read again from its file for the
-            // next piece.
-            state.needsReload = true;
-            state.cutter->cutPiece(first, last);
-            store(model, path, QString());
-            leftStart = m_impl->sidesFollowLayout && state.cutter->startsOnLeftPage(first);
-            if (reloadNext) {
-                return;
-            }
-            state.needsReload = !state.cutter->uncutPiece();
-        });
+    m_office.impl().call(QStringLiteral("Cutting out the pages"),
+                         Uno::cutLimit(state.cutter->pageCount()), [&] {
+                             // Until the undo has given the document back whole, a failure leaves
+                             // it changed: the document is then read again from its file for the
+                             // next piece.
+                             state.needsReload = true;
+                             state.cutter->cutPiece(first, last);
+                             store(model, path, QString());
+                             leftStart = state.cutter->startsOnLeftPage(first);
+                             if (reloadNext) {
+                                 return;
+                             }
+                             state.needsReload = !state.cutter->uncutPiece();
+                         });
     if (leftStart) {
         mendFirstPage(path, false, true);
     }
@@ -351,8 +347,7 @@ public:
             store(m_model, path, QString());
             cutter().undo(changed);
             styleChange = cutter().needsStyleChange(firstPage);
-            leftStart =
-                m_document.m_impl->sidesFollowLayout && cutter().startsOnLeftPage(firstPage);
+            leftStart = cutter().startsOnLeftPage(firstPage);
         });
         if (styleChange || leftStart) {
             m_document.mendFirstPage(path, styleChange, leftStart);

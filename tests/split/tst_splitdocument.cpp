@@ -144,6 +144,7 @@ private Q_SLOTS:
     void landscapeHeadersAndTables();
     void firstPageHeaderOnlyWhereItsRunBegins_data();
     void firstPageHeaderOnlyWhereItsRunBegins();
+    void pieceBeginningOnALeftPage_data();
     void pieceBeginningOnALeftPage();
     void tableWithMergedCellsOverPages_data();
     void tableWithMergedCellsOverPages();
@@ -161,6 +162,8 @@ private Q_SLOTS:
     void piecesHoldTheirPages();
     void emptyPageClosingAPiece_data();
     void emptyPageClosingAPiece();
+    void blankPagesAtTheEdgesOfAPiece_data();
+    void blankPagesAtTheEdgesOfAPiece();
     void blankPagesTakeNoTextFromTheirNeighbours_data();
     void blankPagesTakeNoTextFromTheirNeighbours();
     void awkwardNames();
@@ -508,12 +511,19 @@ void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
     }
 }
 
+void SplitDocumentTest::pieceBeginningOnALeftPage_data()
+{
+    addOdtAndDocxRows("sides");
+}
+
 void SplitDocumentTest::pieceBeginningOnALeftPage()
 {
     // Left-hand pages have a header of their own, and a chapter must begin on a right-hand page.
     // A piece cut from a left-hand page shows its pages as the source did: the left header first,
-    // the chapter on the next page with no blank page put before it. (OpenDocument only: Word
-    // tells left from right by the page number, which the pieces keep.)
+    // the chapter on the next page with no blank page put before it. (The layout makes the first
+    // page of a document a right-hand one, in Word's formats too.)
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
     FodtWriter writer;
     writer.leftPageHeader("LEFTMARK")
         .page("Page one")
@@ -522,14 +532,15 @@ void SplitDocumentTest::pieceBeginningOnALeftPage()
         .page("Page four");
     const QString fodt = m_work->filePath("sides.fodt");
     writer.write(fodt);
-    const QString source = convert(fodt, "sides.odt", "writer8");
+    const QString source = convert(fodt, name, filter);
     int pages = 0;
     const QStringList sourcePages = pdfTextOf(source, &pages).split(QLatin1Char('\f'));
     QCOMPARE(pages, 4);
     QVERIFY(sourcePages[1].contains("LEFTMARK") && sourcePages[3].contains("LEFTMARK"));
     QVERIFY(sourcePages[0].contains("HEADERMARK") && !sourcePages[0].contains("LEFTMARK"));
 
-    const QString piece = QDir(m_folder).filePath("sides (Page 2-4).odt");
+    const QString piece =
+        QDir(m_folder).filePath("sides (Page 2-4)" + name.mid(name.lastIndexOf('.')));
     {
         auto document = m_office->open(source);
         document->savePages(2, 4, piece);
@@ -864,6 +875,7 @@ void SplitDocumentTest::endnotesKeepTheirPage()
         QVERIFY2(i == 1 || text.simplified().contains(QRegularExpression("\\bi\\b|wordsi")),
                  qPrintable(text));
     }
+
 }
 
 void SplitDocumentTest::firstLineStaysInPlace()
@@ -1035,6 +1047,56 @@ void SplitDocumentTest::emptyPageClosingAPiece()
     const QString text = pdfTextOf(piece, &pages);
     QCOMPARE(pages, 2);
     QVERIFY(text.contains("Opening page") && !text.contains("Closing page"));
+}
+
+void SplitDocumentTest::blankPagesAtTheEdgesOfAPiece_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    // (Saved in Word's formats this fixture lays out without the blank page.)
+    QTest::newRow("odt") << "edges.odt"
+                         << "writer8";
+}
+
+// A chapter that must begin on a right-hand page gets a blank page before it. A piece that ends
+// or begins with that page still holds it, blank (no header, no footer), and a piece of that page
+// alone is one blank page.
+void SplitDocumentTest::blankPagesAtTheEdgesOfAPiece()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QString fodt = m_work->filePath("edges.fodt");
+    QVERIFY(FodtWriter()
+                .page("Opening page")
+                .rightPage("Right chapter")
+                .page("Closing page")
+                .write(fodt));
+    const QString source = convert(fodt, name, filter);
+    QCOMPARE(pageCountOf(source), 4);
+
+    struct Case {
+        int first;
+        int last;
+        QStringList pages; // the words each page of the piece shows, headers and footers too
+    };
+    const QString extension = name.mid(name.lastIndexOf('.'));
+    for (const Case& cut : {Case{1, 2, {"HEADERMARK Opening page FOOTERMARK", ""}},
+                            Case{2, 4, {"", "Right chapter", "HEADERMARK Closing page FOOTERMARK"}},
+                            Case{2, 2, {""}}}) {
+        const QString piece = QDir(m_folder).filePath(
+            QString("edges %1-%2%3").arg(cut.first).arg(cut.last).arg(extension));
+        {
+            auto document = m_office->open(source);
+            document->savePages(cut.first, cut.last, piece);
+        }
+        int count = 0;
+        const QStringList texts = pdfTextOf(piece, &count).split(QLatin1Char('\f'));
+        QVERIFY2(count == cut.pages.size(),
+                 qPrintable(QString("%1 has %2 pages").arg(piece).arg(count)));
+        for (int page = 0; page < count; ++page) {
+            QCOMPARE(texts[page].simplified(), cut.pages[page]);
+        }
+    }
 }
 
 void SplitDocumentTest::blankPagesTakeNoTextFromTheirNeighbours_data()

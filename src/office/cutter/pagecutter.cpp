@@ -31,6 +31,7 @@ PageCutter::PageCutter(const Reference<frame::XModel>& model)
 void PageCutter::map()
 {
     m_map.read(m_model, m_marks);
+    m_blanks.read(m_model, m_map);
     m_lists.read(m_model, m_map);
     m_notes.read(m_model, m_map.pageCount());
     m_fields.read(m_model, m_map);
@@ -69,14 +70,22 @@ void PageCutter::cut(int first, int last)
 void PageCutter::removeAfterPage(int last)
 {
     if (last < m_map.pageCount() && !m_map.start(last + 1).atEnd) {
-        // A last page that holds one paragraph alone (an empty one, say, that the page before
-        // could not hold) keeps it in sight.
-        const PageStart& lastPage = m_map.start(last);
+        // A last page of text that shows one paragraph alone (an empty one, say, that the page
+        // before could not hold) keeps it in sight.
+        int lastText = last;
+        while (lastText > 1 && m_map.start(lastText).blank) {
+            --lastText;
+        }
+        const PageStart& lastPage = m_map.start(lastText);
         const PageStart& next = m_map.start(last + 1);
         const bool alone = !lastPage.blank && lastPage.kind == PageStart::Kind::Element &&
                            next.kind == PageStart::Kind::Element &&
-                           lastPage.element == next.element - 1;
+                           lastPage.firstShown == next.element - 1;
         removeAfter(next, alone);
+        m_cut.last = std::min(m_cut.last, last);
+        if (m_blanks.isInserted(last)) {
+            m_blanks.close(m_body, last);
+        }
     }
     if (last < m_map.firstEndnotePage()) {
         // The piece ends before the pages of endnotes: its references show their labels, as on
@@ -87,13 +96,23 @@ void PageCutter::removeAfterPage(int last)
 
 void PageCutter::removeBeforePage(int first)
 {
-    if (first > 1) {
-        if (m_map.start(first).endnotes) {
-            keepEndnotesOnly();
-        } else {
-            removeBefore(m_map.start(first));
-        }
+    if (first <= 1) {
+        return;
+    }
+    if (m_map.start(first).endnotes) {
+        keepEndnotesOnly();
+    } else {
+        removeBefore(m_map.start(first));
+    }
+    if (!m_blanks.isInserted(first)) {
         m_firstPage.setUp(m_body, m_map.start(first));
+    } else if (m_cut.last <= first) {
+        m_blanks.blankOnly(m_body, first);
+    } else {
+        // The text begins with the page after the blank one, as that page; the blank page
+        // goes before it.
+        m_firstPage.setUp(m_body, m_map.start(first + 1));
+        m_blanks.open(m_body, first);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -93,6 +94,9 @@ private:
                 m_page->jumpToStartOfPage();
             }
         }
+        if (inHeaderOrFooter() && !toFirstShownLineOn(page)) {
+            return false; // the page shows no main text (the view went to its header)
+        }
         if (m_page->getPage() != page) {
             return false;
         }
@@ -127,6 +131,38 @@ private:
                 return;
             }
         }
+    }
+
+    // The view puts its cursor into the header of a page whose main text opens with a hidden
+    // paragraph.
+    bool inHeaderOrFooter()
+    {
+        const Reference<lang::XServiceInfo> text(m_cursor->getText(), UNO_QUERY);
+        return text.is() && text->getImplementationName() == "SwXHeadFootText";
+    }
+
+    // Puts the cursor on the first paragraph or table of the main text that the layout shows
+    // on the page; false when none begins there.
+    bool toFirstShownLineOn(int page)
+    {
+        const Reference<container::XEnumeration> parts =
+            Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
+        while (parts->hasMoreElements()) {
+            const Reference<uno::XInterface> element(parts->nextElement(), UNO_QUERY);
+            const Reference<text::XTextTable> table(element, UNO_QUERY);
+            const Reference<text::XTextRange> start =
+                table.is() ? Reference<text::XText>(table->getCellByName(table->getCellNames()[0]),
+                                                    UNO_QUERY_THROW)
+                                 ->getStart()
+                           : Reference<text::XTextContent>(element, UNO_QUERY_THROW)
+                                 ->getAnchor()
+                                 ->getStart();
+            m_cursor->gotoRange(start, false);
+            if (placed() && m_page->getPage() >= page) {
+                return m_page->getPage() == page;
+            }
+        }
+        return false;
     }
 
     // False when the cursor stands where the layout shows nothing, in a hidden paragraph.

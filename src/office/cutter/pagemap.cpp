@@ -135,6 +135,7 @@ void PageMapReader::readPage(int page)
     }
     if (table.is()) {
         startInTable(start, table);
+        start.firstShown = start.element;
     } else if (!inBody(m_viewCursor->getText())) {
         // The view could not put its cursor into the page's text (the page opens with hidden
         // text, say, and the cursor went to the header): the layout says where it begins.
@@ -146,6 +147,7 @@ void PageMapReader::readPage(int page)
         }
     } else {
         startInText(start, previous);
+        start.firstShown = start.element;
     }
     readOpening(start, previous);
     markAround(start);
@@ -221,6 +223,7 @@ bool PageMapReader::startFromLayout(PageStart& start)
     // A paragraph after the last page's first one that asks for a new page, yet begins none,
     // shows nothing (its text is hidden; the view cannot say where it lies): it opens this page,
     // and its page style and number with it.
+    start.firstShown = low;
     while (low - 1 > m_lastElement && asksForPage(low - 1)) {
         --low;
     }

@@ -76,8 +76,9 @@ void removeToEnd(const Cursor& cursor, bool ownPage)
     cursor->gotoEnd(true);
     cursor->setString(rtl::OUString());
     cursor->goLeft(1, true);
-    if (empty && !ownPage) {
-        Property::set(cursor, "CharHidden", true);
+    if (empty) {
+        // (A page of its own: shown, even where the paragraph's mark was hidden.)
+        Property::set(cursor, "CharHidden", !ownPage);
         cursor->collapseToEnd();
     } else {
         cursor->setString(rtl::OUString());
