@@ -194,8 +194,8 @@ public:
                       .arg(hidden.toHtmlEscaped());
         return *this;
     }
-    // An empty paragraph as tall as most of a page: after a few lines of text it goes on to a
-    // page of its own.
+    // An empty paragraph with a space above it of most of a page: after a few lines of text it
+    // goes on to a page of its own.
     FodtWriter& tallEmptyParagraph()
     {
         m_body += paragraph(QStringLiteral("Tall"), QString());
@@ -303,7 +303,7 @@ private:
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
                    "<style:style style:name=\"Tall\" style:family=\"paragraph\">"
-                   "<style:paragraph-properties fo:line-height=\"22cm\"/></style:style>"
+                   "<style:paragraph-properties fo:margin-top=\"20cm\"/></style:style>"
                    "<style:style style:name=\"HiddenBreak\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/>"
                    "<style:text-properties text:display=\"none\"/></style:style>"

@@ -876,6 +876,20 @@ void SplitDocumentTest::endnotesKeepTheirPage()
                  qPrintable(text));
     }
 
+    // A piece that begins after the reference but holds the endnote page still shows the note
+    // on a page of its own.
+    const QString piece = QDir(m_folder).filePath("tail" + name.mid(name.lastIndexOf('.')));
+    {
+        auto document = m_office->open(source);
+        document->savePages(2, 3, piece);
+    }
+    int count = 0;
+    const QStringList piecePages = pdfTextOf(piece, &count).split('\f');
+    QCOMPARE(count, 2);
+    QVERIFY2(piecePages[0].contains("Closing words") && !piecePages[0].contains("Annotated"),
+             qPrintable(piecePages[0]));
+    QVERIFY2(piecePages[1].contains("Annotated remark") && !piecePages[1].contains("Opening"),
+             qPrintable(piecePages[1]));
 }
 
 void SplitDocumentTest::firstLineStaysInPlace()

@@ -101,6 +101,12 @@ void PageCutter::removeBeforePage(int first)
     }
     if (m_map.start(first).endnotes) {
         keepEndnotesOnly();
+    } else if (m_map.firstEndnotePage() > first && m_cut.last >= m_map.firstEndnotePage()) {
+        // The piece holds the pages of endnotes, but references to them may go with the text
+        // cut away: the notes are read first, and written out as they showed.
+        const std::vector<Endnotes::Text> notes = m_endnotes.texts();
+        removeBefore(m_map.start(first));
+        m_endnotes.writeOnOwnPage(m_body, notes);
     } else {
         removeBefore(m_map.start(first));
     }

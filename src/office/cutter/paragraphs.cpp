@@ -77,8 +77,12 @@ void removeToEnd(const Cursor& cursor, bool ownPage)
     cursor->setString(rtl::OUString());
     cursor->goLeft(1, true);
     if (empty) {
-        // (A page of its own: shown, even where the paragraph's mark was hidden.)
-        Property::set(cursor, "CharHidden", !ownPage);
+        // (A page of its own: shown, even where the character took a hidden mark's attributes.)
+        if (!ownPage) {
+            Property::set(cursor, "CharHidden", true);
+        } else if (Property::get<bool>(cursor, "CharHidden", false)) {
+            Property::set(cursor, "CharHidden", false);
+        }
         cursor->collapseToEnd();
     } else {
         cursor->setString(rtl::OUString());
