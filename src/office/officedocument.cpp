@@ -266,11 +266,11 @@ void OfficeDocument::mapPagesOnce()
                                                  QStringLiteral("writer8_template"),
                                                  QStringLiteral("OpenDocument Text Flat XML")};
     state.filter = filterName();
-    state.sidesFollowLayout = openDocumentFilters.contains(state.filter);
     state.sectionColumnsLost = state.filter == QLatin1String("Rich Text Format");
+    const bool openDocument = openDocumentFilters.contains(state.filter);
     const Reference<frame::XModel> model = modelOf(state);
     m_office.impl().call(QStringLiteral("Reading the page layout"), Uno::LayoutLimit, [&] {
-        if (state.sidesFollowLayout) {
+        if (openDocument) {
             // Before the map, whose undo stack a change of styles would empty.
             DropUnusedTableStyles(model);
         }
@@ -297,20 +297,20 @@ void OfficeDocument::savePages(int first, int last, const QString& path, bool re
     }
     PieceMends mends;
     Draft draft;
-    m_office.impl().call(
-        QStringLiteral("Cutting out the pages"), Uno::cutLimit(state.cutter->pageCount()), [&] {
-            // Until the undo has given the document back whole, a failure leaves
-            // it changed: the document is then read again from its file for the
-            // next piece.
-            state.needsReload = true;
-            state.cutter->cutPiece(first, last);
-            storeCut(path, draft, mends);
-            mends.leftStart = m_impl->sidesFollowLayout && state.cutter->startsOnLeftPage(first);
-            if (reloadNext) {
-                return;
-            }
-            state.needsReload = !state.cutter->uncutPiece();
-        });
+    m_office.impl().call(QStringLiteral("Cutting out the pages"),
+                         Uno::cutLimit(state.cutter->pageCount()), [&] {
+                             // Until the undo has given the document back whole, a failure leaves
+                             // it changed: the document is then read again from its file for the
+                             // next piece.
+                             state.needsReload = true;
+                             state.cutter->cutPiece(first, last);
+                             storeCut(path, draft, mends);
+                             mends.leftStart = state.cutter->startsOnLeftPage(first);
+                             if (reloadNext) {
+                                 return;
+                             }
+                             state.needsReload = !state.cutter->uncutPiece();
+                         });
     mendPiece(path, draft, mends);
 }
 
@@ -384,8 +384,7 @@ public:
             m_document.storeCut(path, draft, mends);
             cutter().undo(changed);
             mends.ordinaryHeader = cutter().needsStyleChange(firstPage);
-            mends.leftStart =
-                m_document.m_impl->sidesFollowLayout && cutter().startsOnLeftPage(firstPage);
+            mends.leftStart = cutter().startsOnLeftPage(firstPage);
         });
         m_document.mendPiece(path, draft, mends);
     }

@@ -66,10 +66,6 @@ struct OfficeDocument::Impl {
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> component;
     std::unique_ptr<RemoteCutter> cutter; // the page map, made at the first cut
     bool needsReload = false;             // the last undo did not give the document back whole
-    // Left and right pages of the format's own word processor follow the layout (OpenDocument,
-    // read by LibreOffice), not the page number as Word's do: a piece that begins on a left-hand
-    // page has its sides turned round (see pagesides.h). Set by mapPagesOnce().
-    bool sidesFollowLayout = false;
     // The RTF export loses the columns of a section that holds a piece's whole text (see
     // sectioncolumns.h): such a piece is saved with them on its page styles. Set by
     // mapPagesOnce(), with the filter the document was loaded with.

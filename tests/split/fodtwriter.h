@@ -261,6 +261,22 @@ public:
         m_body += paragraph(QStringLiteral("HiddenParagraph"), text);
         return *this;
     }
+    // A paragraph whose text is all hidden, which asks for a new page: the page after it
+    // opens with nothing the reader sees (what follows it is on that page).
+    FodtWriter& hiddenPageOpener(const QString& hidden)
+    {
+        m_body += QStringLiteral("<text:p text:style-name=\"HiddenBreak\"><text:span "
+                                 "text:style-name=\"Hidden\">%1</text:span></text:p>")
+                      .arg(hidden.toHtmlEscaped());
+        return *this;
+    }
+    // An empty paragraph with a space above it of most of a page: after a few lines of text it
+    // goes on to a page of its own.
+    FodtWriter& tallEmptyParagraph()
+    {
+        m_body += paragraph(QStringLiteral("Tall"), QString());
+        return *this;
+    }
     // A paragraph on the current page.
     FodtWriter& text(const QString& text)
     {
@@ -364,6 +380,11 @@ private:
                    "<style:text-properties text:display=\"none\"/></style:style>"
                    "<style:style style:name=\"Break\" style:family=\"paragraph\">"
                    "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+                   "<style:style style:name=\"Tall\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:margin-top=\"20cm\"/></style:style>"
+                   "<style:style style:name=\"HiddenBreak\" style:family=\"paragraph\">"
+                   "<style:paragraph-properties fo:break-before=\"page\"/>"
+                   "<style:text-properties text:display=\"none\"/></style:style>"
                    "<style:style style:name=\"Headed\" style:family=\"table\">"
                    "<style:table-properties style:width=\"17cm\" table:align=\"left\"/>"
                    "</style:style>"

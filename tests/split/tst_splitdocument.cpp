@@ -145,6 +145,7 @@ private Q_SLOTS:
     void landscapeHeadersAndTables();
     void firstPageHeaderOnlyWhereItsRunBegins_data();
     void firstPageHeaderOnlyWhereItsRunBegins();
+    void pieceBeginningOnALeftPage_data();
     void pieceBeginningOnALeftPage();
     void tableWithMergedCellsOverPages_data();
     void tableWithMergedCellsOverPages();
@@ -160,6 +161,10 @@ private Q_SLOTS:
     void firstLineStaysInPlace();
     void piecesHoldTheirPages_data();
     void piecesHoldTheirPages();
+    void emptyPageClosingAPiece_data();
+    void emptyPageClosingAPiece();
+    void blankPagesAtTheEdgesOfAPiece_data();
+    void blankPagesAtTheEdgesOfAPiece();
     void blankPagesTakeNoTextFromTheirNeighbours_data();
     void blankPagesTakeNoTextFromTheirNeighbours();
     void awkwardNames();
@@ -509,12 +514,19 @@ void SplitDocumentTest::firstPageHeaderOnlyWhereItsRunBegins()
     }
 }
 
+void SplitDocumentTest::pieceBeginningOnALeftPage_data()
+{
+    addOdtAndDocxRows("sides");
+}
+
 void SplitDocumentTest::pieceBeginningOnALeftPage()
 {
     // Left-hand pages have a header of their own, and a chapter must begin on a right-hand page.
     // A piece cut from a left-hand page shows its pages as the source did: the left header first,
-    // the chapter on the next page with no blank page put before it. (OpenDocument only: Word
-    // tells left from right by the page number, which the pieces keep.)
+    // the chapter on the next page with no blank page put before it. (The layout makes the first
+    // page of a document a right-hand one, in Word's formats too.)
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
     FodtWriter writer;
     writer.leftPageHeader("LEFTMARK")
         .page("Page one")
@@ -523,14 +535,15 @@ void SplitDocumentTest::pieceBeginningOnALeftPage()
         .page("Page four");
     const QString fodt = m_work->filePath("sides.fodt");
     writer.write(fodt);
-    const QString source = convert(fodt, "sides.odt", "writer8");
+    const QString source = convert(fodt, name, filter);
     int pages = 0;
     const QStringList sourcePages = pdfTextOf(source, &pages).split(QLatin1Char('\f'));
     QCOMPARE(pages, 4);
     QVERIFY(sourcePages[1].contains("LEFTMARK") && sourcePages[3].contains("LEFTMARK"));
     QVERIFY(sourcePages[0].contains("HEADERMARK") && !sourcePages[0].contains("LEFTMARK"));
 
-    const QString piece = QDir(m_folder).filePath("sides (Page 2-4).odt");
+    const QString piece =
+        QDir(m_folder).filePath("sides (Page 2-4)" + name.mid(name.lastIndexOf('.')));
     {
         auto document = m_office->open(source);
         document->savePages(2, 4, piece);
@@ -865,6 +878,21 @@ void SplitDocumentTest::endnotesKeepTheirPage()
         QVERIFY2(i == 1 || text.simplified().contains(QRegularExpression("\\bi\\b|wordsi")),
                  qPrintable(text));
     }
+
+    // A piece that begins after the reference but holds the endnote page still shows the note
+    // on a page of its own.
+    const QString piece = QDir(m_folder).filePath("tail" + name.mid(name.lastIndexOf('.')));
+    {
+        auto document = m_office->open(source);
+        document->savePages(2, 3, piece);
+    }
+    int count = 0;
+    const QStringList piecePages = pdfTextOf(piece, &count).split('\f');
+    QCOMPARE(count, 2);
+    QVERIFY2(piecePages[0].contains("Closing words") && !piecePages[0].contains("Annotated"),
+             qPrintable(piecePages[0]));
+    QVERIFY2(piecePages[1].contains("Annotated remark") && !piecePages[1].contains("Opening"),
+             qPrintable(piecePages[1]));
 }
 
 void SplitDocumentTest::firstLineStaysInPlace()
@@ -987,6 +1015,17 @@ void SplitDocumentTest::piecesHoldTheirPages_data()
     const QStringList nestedMarks{"Opening words", "Row 60", "Row 105"};
     QTest::newRow("table nested in a cell, odt") << nested << "ne.odt" << nestedMarks;
     QTest::newRow("table nested in a cell, docx") << nested << "ne.docx" << nestedMarks;
+    // A page opening with a paragraph whose text is all hidden: the view cannot show where the
+    // page begins, and the page takes none of the page before.
+    const QString hidden = fixture("hidden.fodt", FodtWriter()
+                                                      .page("Opening page")
+                                                      .text("Second paragraph")
+                                                      .hiddenPageOpener("Unseen opener")
+                                                      .text("Shown words")
+                                                      .page("Closing page"));
+    const QStringList hiddenMarks{"Second paragraph", "Shown words", "Closing page"};
+    QTest::newRow("hidden page opener, odt") << hidden << "hi.odt" << hiddenMarks;
+    QTest::newRow("hidden page opener, docx") << hidden << "hi.docx" << hiddenMarks;
 }
 
 void SplitDocumentTest::piecesHoldTheirPages()
@@ -1017,6 +1056,97 @@ void SplitDocumentTest::piecesHoldTheirPages()
         for (int page = 0; page < pages; ++page) {
             QVERIFY2(text.contains(marks[page]) == (page == i),
                      qPrintable(QString("\"%1\" in piece %2").arg(marks[page]).arg(i + 1)));
+        }
+    }
+}
+
+void SplitDocumentTest::emptyPageClosingAPiece_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("odt") << "empty.odt";
+    QTest::newRow("docx") << "empty.docx";
+    QTest::newRow("doc") << "empty.doc";
+}
+
+// A page that holds nothing but an empty paragraph, which the page before could not hold,
+// closes a piece: the piece keeps that page.
+void SplitDocumentTest::emptyPageClosingAPiece()
+{
+    QFETCH(QString, name);
+    const QString fodt = m_work->filePath("empty.fodt");
+    QVERIFY(FodtWriter()
+                .page("Opening page")
+                .text(QString("filler ").repeated(200))
+                .tallEmptyParagraph()
+                .page("Closing page")
+                .write(fodt));
+    const QString source = convert(fodt, name,
+                                   name.endsWith(".odt")   ? "writer8"
+                                   : name.endsWith(".doc") ? "MS Word 97"
+                                                           : "MS Word 2007 XML");
+    int sourcePages = 0;
+    const QStringList texts = pdfTextOf(source, &sourcePages).split('\f');
+    QCOMPARE(sourcePages, 3);
+    QVERIFY2(texts[1].simplified() == "HEADERMARK FOOTERMARK", "the fixture is laid out otherwise");
+
+    // Cut once, as a split cuts first (no check, no second cut).
+    const QString piece = QDir(m_folder).filePath("piece" + name.mid(name.indexOf('.')));
+    {
+        auto document = m_office->open(source);
+        document->savePages(1, 2, piece);
+    }
+    int pages = 0;
+    const QString text = pdfTextOf(piece, &pages);
+    QCOMPARE(pages, 2);
+    QVERIFY(text.contains("Opening page") && !text.contains("Closing page"));
+}
+
+void SplitDocumentTest::blankPagesAtTheEdgesOfAPiece_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    // (Saved in Word's formats this fixture lays out without the blank page.)
+    QTest::newRow("odt") << "edges.odt"
+                         << "writer8";
+}
+
+// A chapter that must begin on a right-hand page gets a blank page before it. A piece that ends
+// or begins with that page still holds it, blank (no header, no footer), and a piece of that page
+// alone is one blank page.
+void SplitDocumentTest::blankPagesAtTheEdgesOfAPiece()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    const QString fodt = m_work->filePath("edges.fodt");
+    QVERIFY(FodtWriter()
+                .page("Opening page")
+                .rightPage("Right chapter")
+                .page("Closing page")
+                .write(fodt));
+    const QString source = convert(fodt, name, filter);
+    QCOMPARE(pageCountOf(source), 4);
+
+    struct Case {
+        int first;
+        int last;
+        QStringList pages; // the words each page of the piece shows, headers and footers too
+    };
+    const QString extension = name.mid(name.lastIndexOf('.'));
+    for (const Case& cut : {Case{1, 2, {"HEADERMARK Opening page FOOTERMARK", ""}},
+                            Case{2, 4, {"", "Right chapter", "HEADERMARK Closing page FOOTERMARK"}},
+                            Case{2, 2, {""}}}) {
+        const QString piece = QDir(m_folder).filePath(
+            QString("edges %1-%2%3").arg(cut.first).arg(cut.last).arg(extension));
+        {
+            auto document = m_office->open(source);
+            document->savePages(cut.first, cut.last, piece);
+        }
+        int count = 0;
+        const QStringList texts = pdfTextOf(piece, &count).split(QLatin1Char('\f'));
+        QVERIFY2(count == cut.pages.size(),
+                 qPrintable(QString("%1 has %2 pages").arg(piece).arg(count)));
+        for (int page = 0; page < count; ++page) {
+            QCOMPARE(texts[page].simplified(), cut.pages[page]);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <com/sun/star/container/XIndexReplace.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/style/NumberingType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/LabelFollow.hpp>
@@ -227,4 +228,21 @@ void Endnotes::write(const Reference<text::XText>& body, const std::vector<Text>
             }
         }
     }
+}
+
+void Endnotes::writeOnOwnPage(const Reference<text::XText>& body, const std::vector<Text>& notes)
+{
+    if (notes.empty()) {
+        return;
+    }
+    replaceByLabels();
+    const Reference<text::XTextCursor> cursor = body->createTextCursor();
+    cursor->gotoEnd(false);
+    body->insertControlCharacter(Reference<text::XTextRange>(cursor, UNO_QUERY_THROW),
+                                 text::ControlCharacter::PARAGRAPH_BREAK, false);
+    cursor->gotoEnd(false);
+    // The paragraph the notes begin in follows the text's last one, which a cut may have hidden.
+    Property::set(cursor, "CharHidden", false);
+    Property::set(cursor, "BreakType", style::BreakType_PAGE_BEFORE);
+    write(body, notes);
 }

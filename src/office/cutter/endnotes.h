@@ -33,6 +33,12 @@ public:
     void write(const com::sun::star::uno::Reference<com::sun::star::text::XText>& body,
                const std::vector<Text>& notes) const;
 
+    // Writes the notes read before on a page of their own after what the text holds, and shows
+    // the references still there as their labels: a piece that holds the source's endnote pages
+    // but begins after references that it cut away still shows all the notes.
+    void writeOnOwnPage(const com::sun::star::uno::Reference<com::sun::star::text::XText>& body,
+                        const std::vector<Text>& notes);
+
     // The label an endnote shows: its own, or its number in the document's numbering of
     // endnotes (number counts from 0).
     static rtl::OUString numberLabel(int number, sal_Int16 numberingType);

@@ -31,6 +31,7 @@ PageCutter::PageCutter(const Reference<frame::XModel>& model)
 void PageCutter::map()
 {
     m_map.read(m_model, m_marks);
+    m_blanks.read(m_model, m_map);
     m_lists.read(m_model, m_map);
     m_notes.read(m_model, m_map.pageCount());
     m_fields.read(m_model, m_map);
@@ -69,7 +70,22 @@ void PageCutter::cut(int first, int last)
 void PageCutter::removeAfterPage(int last)
 {
     if (last < m_map.pageCount() && !m_map.start(last + 1).atEnd) {
-        removeAfter(m_map.start(last + 1));
+        // A last page of text that shows one paragraph alone (an empty one, say, that the page
+        // before could not hold) keeps it in sight.
+        int lastText = last;
+        while (lastText > 1 && m_map.start(lastText).blank) {
+            --lastText;
+        }
+        const PageStart& lastPage = m_map.start(lastText);
+        const PageStart& next = m_map.start(last + 1);
+        const bool alone = !lastPage.blank && lastPage.kind == PageStart::Kind::Element &&
+                           next.kind == PageStart::Kind::Element &&
+                           lastPage.firstShown == next.element - 1;
+        removeAfter(next, alone);
+        m_cut.last = std::min(m_cut.last, last);
+        if (m_blanks.isInserted(last)) {
+            m_blanks.close(m_body, last);
+        }
     }
     if (last < m_map.firstEndnotePage()) {
         // The piece ends before the pages of endnotes: its references show their labels, as on
@@ -80,13 +96,29 @@ void PageCutter::removeAfterPage(int last)
 
 void PageCutter::removeBeforePage(int first)
 {
-    if (first > 1) {
-        if (m_map.start(first).endnotes) {
-            keepEndnotesOnly();
-        } else {
-            removeBefore(m_map.start(first));
-        }
+    if (first <= 1) {
+        return;
+    }
+    if (m_map.start(first).endnotes) {
+        keepEndnotesOnly();
+    } else if (m_map.firstEndnotePage() > first && m_cut.last >= m_map.firstEndnotePage()) {
+        // The piece holds the pages of endnotes, but references to them may go with the text
+        // cut away: the notes are read first, and written out as they showed.
+        const std::vector<Endnotes::Text> notes = m_endnotes.texts();
+        removeBefore(m_map.start(first));
+        m_endnotes.writeOnOwnPage(m_body, notes);
+    } else {
+        removeBefore(m_map.start(first));
+    }
+    if (!m_blanks.isInserted(first)) {
         m_firstPage.setUp(m_body, m_map.start(first));
+    } else if (m_cut.last <= first) {
+        m_blanks.blankOnly(m_body, first);
+    } else {
+        // The text begins with the page after the blank one, as that page; the blank page
+        // goes before it.
+        m_firstPage.setUp(m_body, m_map.start(first + 1));
+        m_blanks.open(m_body, first);
     }
 }
 
@@ -127,7 +159,7 @@ void PageCutter::disposeTables(int from, int to)
     }
 }
 
-void PageCutter::removeAfter(const PageStart& start)
+void PageCutter::removeAfter(const PageStart& start, bool lastPageAlone)
 {
     const int back = m_cut.back;
     m_cut.back = start.kind == PageStart::Kind::Element ? start.element - 1 : start.element;
@@ -139,7 +171,7 @@ void PageCutter::removeAfter(const PageStart& start)
         removeAfterInParagraph(start);
         break;
     case PageStart::Kind::Element:
-        removeAfterElement(start, back);
+        removeAfterElement(start, back, lastPageAlone);
         break;
     }
 }
@@ -176,7 +208,7 @@ void PageCutter::removeAfterInParagraph(const PageStart& start)
     Paragraphs::dropSpaceBelow(cursor);
 }
 
-void PageCutter::removeAfterElement(const PageStart& start, int back)
+void PageCutter::removeAfterElement(const PageStart& start, int back, bool lastPageAlone)
 {
     // The page begins with element k: it and everything after it go, and so does the paragraph
     // mark that closed the previous page, so that no empty paragraph spills onto a page of its
@@ -202,7 +234,7 @@ void PageCutter::removeAfterElement(const PageStart& start, int back)
     if (k > 0 && !m_map.isTable(k - 1) &&
         !Paragraphs::emptyWithFrames(m_body, m_marks.find(CutMarks::elementName(k - 1)))) {
         cursor->goLeft(1, false);
-        Paragraphs::removeToEnd(cursor);
+        Paragraphs::removeToEnd(cursor, lastPageAlone);
     } else {
         // After an empty paragraph too: a deletion from its end would take the frames anchored
         // in it (the office takes it for wholly deleted).

@@ -2,6 +2,7 @@
 
 // Cuts page ranges out of a loaded Writer document, for the page cutter's own sources only.
 
+#include "office/cutter/blankpages.h"
 #include "office/cutter/cutmarks.h"
 #include "office/cutter/endnotes.h"
 #include "office/cutter/firstpage.h"
@@ -55,6 +56,7 @@ public:
         int front = 0;               // the first top-level element not removed from the front
         int back = 1 << 30;          // the last top-level element not removed from the back
         QHash<int, int> rowsRemoved; // table element: body rows removed from its front
+        int last = 1 << 30;          // the last page kept at the back
     };
     CutState cutState() const { return m_cut; }
     void setCutState(const CutState& state) { m_cut = state; }
@@ -75,10 +77,11 @@ public:
 private:
     using Table = TableCut::Table;
 
-    void removeAfter(const PageStart& start);
+    // lastPageAlone: the paragraph before start is a page of its own.
+    void removeAfter(const PageStart& start, bool lastPageAlone = false);
     void removeAfterInTable(const PageStart& start, int back);
     void removeAfterInParagraph(const PageStart& start);
-    void removeAfterElement(const PageStart& start, int back);
+    void removeAfterElement(const PageStart& start, int back, bool lastPageAlone);
     void removeBefore(const PageStart& start);
     void removeParagraphsBeforeTable(int element, int front);
     void removeTextBefore(const PageStart& start);
@@ -94,6 +97,7 @@ private:
     CutMarks m_marks;
     TableCut m_tables;
     FirstPage m_firstPage;
+    BlankPages m_blanks;
     Endnotes m_endnotes;
     CutState m_cut;
     ListNumbering m_lists;

@@ -87,12 +87,15 @@ private:
         m_page->jumpToStartOfPage();
         if (!placed() || inHeaderOrFooter()) {
             // Left in a hidden paragraph, which has no place on the page, or sent into the
-            // page's header by one (a piece begins with one); from there the document's start
-            // is its first visible line.
-            toFirstShownLine();
-            if (!placed() || inHeaderOrFooter() || m_page->getPage() != page) {
+            // page's header by one (a piece may begin with one): the top is found from the first
+            // paragraph or table the layout shows on the page, or, when none begins there, from
+            // the view's start of the page again.
+            if (!toFirstShownLineOn(page)) {
                 m_page->jumpToPage(static_cast<sal_Int16>(page));
                 m_page->jumpToStartOfPage();
+                if (inHeaderOrFooter()) {
+                    return false; // the page shows no main text
+                }
             }
         }
         if (m_page->getPage() != page) {
@@ -108,13 +111,21 @@ private:
         return m_page->getPage() == page;
     }
 
-    // The document's first line the layout shows: the start of the first paragraph or table
-    // that is not hidden.
-    void toFirstShownLine()
+    // True when the cursor stands in a header or footer, not in the page's main text: the view
+    // puts it into the header of a page whose main text opens with a hidden paragraph.
+    bool inHeaderOrFooter()
+    {
+        const Reference<lang::XServiceInfo> text(m_cursor->getText(), UNO_QUERY);
+        return text.is() && text->getImplementationName() == "SwXHeadFootText";
+    }
+
+    // Puts the cursor on the first paragraph or table of the main text that the layout shows
+    // on the page; false when none begins there.
+    bool toFirstShownLineOn(int page)
     {
         const Reference<container::XEnumeration> parts =
             Reference<container::XEnumerationAccess>(m_body, UNO_QUERY_THROW)->createEnumeration();
-        for (int part = 0; part < StepLimit && parts->hasMoreElements(); ++part) {
+        while (parts->hasMoreElements()) {
             const Reference<uno::XInterface> element(parts->nextElement(), UNO_QUERY);
             const Reference<text::XTextTable> table(element, UNO_QUERY);
             const Reference<text::XTextRange> start =
@@ -125,23 +136,17 @@ private:
                                  ->getAnchor()
                                  ->getStart();
             m_cursor->gotoRange(start, false);
-            if (placed() && !inHeaderOrFooter()) {
-                return;
+            if (placed() && !inHeaderOrFooter() && m_page->getPage() >= page) {
+                return m_page->getPage() == page;
             }
         }
+        return false;
     }
 
     // False when the cursor stands where the layout shows nothing, in a hidden paragraph.
     bool placed()
     {
         return m_cursor->getPosition().Y != 0; // the view begins with a gap above page 1
-    }
-
-    // True when the cursor stands in a header or footer, not in the page's main text.
-    bool inHeaderOrFooter()
-    {
-        const Reference<lang::XServiceInfo> text(m_cursor->getStart()->getText(), UNO_QUERY);
-        return text.is() && text->getImplementationName() == "SwXHeadFootText";
     }
 
     // One line down or up; false when the cursor did not move (at the end of the text the view

@@ -135,11 +135,23 @@ void PageMapReader::readPage(int page)
     }
     if (table.is()) {
         startInTable(start, table);
+        start.firstShown = start.element;
+    } else if (!inBody(m_viewCursor->getText())) {
+        // The view could not put its cursor into the page's text (the page opens with hidden
+        // text, say, and the cursor went to the header): the layout says where it begins.
+        if (!startFromLayout(start)) {
+            start.blank = true;
+            start.pageNumber = previous.pageNumber + 1;
+            start.opensPageStyle = start.pageStyle != previous.pageStyle;
+            return;
+        }
     } else {
         startInText(start, previous);
+        start.firstShown = start.element;
     }
     readOpening(start, previous);
     markAround(start);
+    m_lastElement = std::max(m_lastElement, start.element);
 }
 
 bool PageMapReader::sameTopAsBefore()
@@ -152,6 +164,72 @@ bool PageMapReader::sameTopAsBefore()
     } catch (const uno::Exception&) {
         return false; // tops in different texts (a table cell and the body) are not the same
     }
+}
+
+bool PageMapReader::inBody(const Reference<text::XText>& text) const
+{
+    return Reference<uno::XInterface>(text, UNO_QUERY) ==
+           Reference<uno::XInterface>(m_body, UNO_QUERY);
+}
+
+int PageMapReader::elementPage(int index)
+{
+    try {
+        const Reference<text::XTextTable> table(m_contents[index], UNO_QUERY);
+        if (table.is()) {
+            const uno::Sequence<rtl::OUString> cells = table->getCellNames();
+            if (cells.getLength() == 0) {
+                return 0;
+            }
+            return pageOf(Reference<text::XText>(table->getCellByName(cells[0]), UNO_QUERY_THROW)
+                              ->getStart());
+        }
+        return pageOf(m_contents[index]->getAnchor()->getStart());
+    } catch (const uno::RuntimeException&) {
+        return 0; // the view cannot go there (a hidden section): taken for an earlier page
+    }
+}
+
+bool PageMapReader::asksForPage(int index) const
+{
+    if (m_map.isTable(index)) {
+        return false;
+    }
+    const Reference<text::XTextContent>& paragraph = m_contents[index];
+    const auto styleBreak =
+        Property::get<rtl::OUString>(paragraph, "PageDescName", rtl::OUString());
+    const auto breakType = Property::get(paragraph, "BreakType", style::BreakType_NONE);
+    return !styleBreak.isEmpty() || breakType == style::BreakType_PAGE_BEFORE ||
+           breakType == style::BreakType_PAGE_BOTH;
+}
+
+bool PageMapReader::startFromLayout(PageStart& start)
+{
+    // The first element that begins on this page or later (elements run forward through the
+    // pages), from the first that an earlier page began with.
+    int low = m_lastElement;
+    int high = m_map.elementCount();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (elementPage(middle) >= start.page) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (low >= m_map.elementCount() || elementPage(low) > start.page) {
+        return false; // nothing begins here
+    }
+    // A paragraph after the last page's first one that asks for a new page, yet begins none,
+    // shows nothing (its text is hidden; the view cannot say where it lies): it opens this page,
+    // and its page style and number with it.
+    start.firstShown = low;
+    while (low - 1 > m_lastElement && asksForPage(low - 1)) {
+        --low;
+    }
+    start.kind = PageStart::Kind::Element;
+    start.element = low;
+    return true;
 }
 
 void PageMapReader::placeBlankPages()

@@ -36,6 +36,8 @@ struct PageStart {
     // be a left or a right one, a page of endnotes): it begins where the next page does, and at
     // the end of the document it begins at the end.
     bool blank = false;
+    // The first element the page shows: after the paragraphs of hidden text that open it, if any.
+    int firstShown = 0;
     bool atEnd = false;    // a blank page after the last text: the pages before it run to the end
     bool endnotes = false; // the page holds endnotes only
 };

@@ -37,6 +37,14 @@ private:
     // Gives each blank page the start of the first page after it that has text.
     void placeBlankPages();
     void readFirstPage(PageStart& start);
+    bool inBody(const Ref<com::sun::star::text::XText>& text) const;
+    // The page a top-level element begins on.
+    int elementPage(int index);
+    // The paragraph asks for a new page (a page break or a page style of its own).
+    bool asksForPage(int index) const;
+    // Finds the page's first element through the pages the elements lie on; false when none
+    // begins on the page.
+    bool startFromLayout(PageStart& start);
     void readOpening(PageStart& start, const PageStart& previous);
     void markAround(const PageStart& start);
     void markElement(int index);
@@ -93,4 +101,5 @@ private:
     std::vector<Range> m_paragraphStarts; // read when first needed
     int m_searchFrom = 0;                 // where the last page's paragraph search ended
     QSet<int> m_marked;                   // elements marked already
+    int m_lastElement = 0;                // the element the last page with text began in
 };

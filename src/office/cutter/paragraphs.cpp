@@ -107,7 +107,7 @@ Cursor dropEmptyLast(const Reference<text::XText>& text)
     return cursor;
 }
 
-void removeToEnd(const Cursor& cursor)
+void removeToEnd(const Cursor& cursor, bool ownPage)
 {
     // Joined with what follows it, an empty paragraph would take the attributes of the text's
     // last paragraph (its font size, its spacing) and might not fit on the page it closed.
@@ -120,7 +120,12 @@ void removeToEnd(const Cursor& cursor)
     cursor->setString(rtl::OUString());
     cursor->goLeft(1, true);
     if (empty) {
-        Property::set(cursor, "CharHidden", true);
+        // (A page of its own: shown, even where the character took a hidden mark's attributes.)
+        if (!ownPage) {
+            Property::set(cursor, "CharHidden", true);
+        } else if (Property::get<bool>(cursor, "CharHidden", false)) {
+            Property::set(cursor, "CharHidden", false);
+        }
         cursor->collapseToEnd();
     } else {
         cursor->setString(rtl::OUString());

@@ -21,8 +21,10 @@ Cursor dropEmptyLast(const com::sun::star::uno::Reference<com::sun::star::text::
 // Removes the line breaks right before the cursor, in its paragraph.
 void dropLineBreaksBefore(const Cursor& cursor);
 // Removes everything from the cursor, at the end of a paragraph, to the end of the text; that
-// paragraph stays as it was and closes the text, with no space below it.
-void removeToEnd(const Cursor& cursor);
+// paragraph stays as it was and closes the text, with no space below it. An empty one is hidden
+// (it takes no room on the page it closes) unless it is a page of its own: then it stays in
+// sight, and so does its page.
+void removeToEnd(const Cursor& cursor, bool ownPage = false);
 // Keeps the paragraph at the cursor, emptied, and removes everything after it.
 void emptyFrom(const Cursor& cursor);
 // Shrinks and hides the last paragraph of the text.
