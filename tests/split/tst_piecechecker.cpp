@@ -57,6 +57,8 @@ private Q_SLOTS:
 
 private:
     QString write(const FodtWriter& writer, const QString& name);
+    // The document written as base.fodt, saved as base.format ("odt", "docx").
+    QString saveIn(const FodtWriter& writer, const QString& base, const QString& format);
     QString fourPages(const QString& format);
 
     std::unique_ptr<IsolatedSettings> m_settings;
@@ -83,6 +85,18 @@ QString PieceCheckerTest::write(const FodtWriter& writer, const QString& name)
     return writer.write(path) ? path : QString();
 }
 
+QString PieceCheckerTest::saveIn(const FodtWriter& writer, const QString& base,
+                                 const QString& format)
+{
+    const QString fodt = write(writer, base + QStringLiteral(".fodt"));
+    const QString target = m_work.filePath(base + QLatin1Char('.') + format);
+    auto document = m_office->open(fodt);
+    document->saveAs(target, format == QLatin1String("docx") ? QStringLiteral("MS Word 2007 XML")
+                                                             : QStringLiteral("writer8"));
+    document->close();
+    return target;
+}
+
 // Four pages with several paragraphs each, a rule-like first line on page 2 and a table on page
 // 4, saved in the format given ("odt", "docx").
 QString PieceCheckerTest::fourPages(const QString& format)
@@ -95,13 +109,7 @@ QString PieceCheckerTest::fourPages(const QString& format)
     writer.text(QStringLiteral("Ends with sierra."));
     writer.page(QStringLiteral("Charlie, third page: tango!"));
     writer.pageTable(QStringLiteral("Delta"), 3);
-    const QString fodt = write(writer, QStringLiteral("four.fodt"));
-    const QString target = m_work.filePath(QStringLiteral("four.") + format);
-    auto document = m_office->open(fodt);
-    document->saveAs(target, format == QLatin1String("docx") ? QStringLiteral("MS Word 2007 XML")
-                                                             : QStringLiteral("writer8"));
-    document->close();
-    return target;
+    return saveIn(writer, QStringLiteral("four"), format);
 }
 
 void PieceCheckerTest::readsTheEndsOfEveryPage()
@@ -241,14 +249,7 @@ void PieceCheckerTest::pageOfAFrameAloneHasNoWords()
     QFETCH(QString, format);
     FodtWriter writer;
     writer.framePage(QStringLiteral("Framed words")).page(QStringLiteral("Second page words."));
-    const QString fodt = write(writer, QStringLiteral("cover.fodt"));
-    const QString path = m_work.filePath(QStringLiteral("cover.") + format);
-    {
-        auto fixture = m_office->open(fodt);
-        fixture->saveAs(path, format == QLatin1String("docx") ? QStringLiteral("MS Word 2007 XML")
-                                                              : QStringLiteral("writer8"));
-    }
-    auto document = m_office->open(path);
+    auto document = m_office->open(saveIn(writer, QStringLiteral("cover"), format));
     QCOMPARE(firstAndLastWords(document->pageEnds()), (QStringList{"/", "Second/words"}));
 }
 
@@ -278,14 +279,7 @@ void PieceCheckerTest::hiddenTextIsNotRead()
         writer.hiddenParagraph(hidden).text(QStringLiteral("Content begins here."));
     }
     writer.text(QStringLiteral("And ends there."));
-    const QString fodt = write(writer, QStringLiteral("hidden.fodt"));
-    const QString path = m_work.filePath(QStringLiteral("hidden.") + format);
-    {
-        auto fixture = m_office->open(fodt);
-        fixture->saveAs(path, format == QLatin1String("docx") ? QStringLiteral("MS Word 2007 XML")
-                                                              : QStringLiteral("writer8"));
-    }
-    auto document = m_office->open(path);
+    auto document = m_office->open(saveIn(writer, QStringLiteral("hidden"), format));
     QCOMPARE(firstAndLastWords(document->pageEnds()), QStringList{"Content/there"});
 }
 
