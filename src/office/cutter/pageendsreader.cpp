@@ -129,12 +129,13 @@ private:
             const Reference<uno::XInterface> element(parts->nextElement(), UNO_QUERY);
             const Reference<text::XTextTable> table(element, UNO_QUERY);
             const Reference<text::XTextRange> start =
-                table.is() ? Reference<text::XText>(table->getCellByName(table->getCellNames()[0]),
-                                                    UNO_QUERY_THROW)
-                                 ->getStart()
+                table.is() ? firstCellStart(table)
                            : Reference<text::XTextContent>(element, UNO_QUERY_THROW)
                                  ->getAnchor()
                                  ->getStart();
+            if (!start.is()) {
+                continue;
+            }
             m_cursor->gotoRange(start, false);
             if (placed() && !inHeaderOrFooter() && m_page->getPage() >= page) {
                 return m_page->getPage() == page;
@@ -373,15 +374,22 @@ private:
     // (Line by line, the view cursor stays put in some cells of rows joined by a merged cell.)
     bool aboveTable()
     {
-        const Reference<text::XTextTable> current = table();
-        const uno::Sequence<rtl::OUString> names = current->getCellNames();
-        if (!names.hasElements()) {
+        const Reference<text::XTextRange> start = firstCellStart(table());
+        if (!start.is()) {
             return false;
         }
-        m_cursor->gotoRange(
-            Reference<text::XText>(current->getCellByName(names[0]), UNO_QUERY_THROW)->getStart(),
-            false);
+        m_cursor->gotoRange(start, false);
         return move(false);
+    }
+
+    // Where a table's first cell begins; none for a table without cells.
+    static Reference<text::XTextRange> firstCellStart(const Reference<text::XTextTable>& table)
+    {
+        const uno::Sequence<rtl::OUString> names = table->getCellNames();
+        if (!names.hasElements()) {
+            return {};
+        }
+        return Reference<text::XText>(table->getCellByName(names[0]), UNO_QUERY_THROW)->getStart();
     }
 
     Reference<frame::XController> m_controller;
